@@ -1,0 +1,3 @@
+#include "vcl/Win.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
