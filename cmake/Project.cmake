@@ -34,5 +34,5 @@ function(osd_test name)
         set(props RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300 ${props})
+                         PROPERTIES TIMEOUT 300 LABELS ${name} ${props})
 endfunction()

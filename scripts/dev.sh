@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# For developers working on one part while others work on theirs:
+#   scripts/dev.sh BUILD_DIR TARGET [ctest args...]
+# configures BUILD_DIR when needed, builds only TARGET, then runs the tests labelled TARGET under a
+# Wine session of its own (e.g. scripts/dev.sh build-fx effects_tests -R Kernel).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+OSD_BUILD=$(realpath -m "$1")
+target=$2
+shift 2
+if [ ! -f "$OSD_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+log="$OSD_BUILD/dev-build.log"
+if ! cmake --build "$OSD_BUILD" -j 4 --target "$target" >"$log" 2>&1; then
+    grep -vE '^\[ *[0-9]+%\]' "$log" | head -80
+    exit 1
+fi
+grep -E 'warning' "$log" | head -20 || true
+osd_start_session
+ctest --test-dir "$OSD_BUILD" --output-on-failure -L "^$target\$" "$@"
