@@ -1,0 +1,238 @@
+// Mouse routing as sequences of host events and the hooks and closures they run, in order.
+//
+// The scene, in host coordinates:
+//   R  (0, 0, 100, 100)  the root
+//   A  (10, 10) 30 x 30  with A1 at (15, 15) 5 x 5 of A's content, i.e. host (25, 25)
+//   B  (30, 30) 30 x 30  overlaps A at (30..39, 30..39) and lies above it
+//   C  (70, 70) 20 x 20
+// A hook shows as "A:down L 5,5", a closure as "A.OnMouseDown L 5,5".
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TreeFixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+struct Scene {
+    CallLog log;
+    RecordingWidget* R;
+    RecordingWidget *A, *A1, *B, *C;
+    RecordingWidget N{"N", &log};  // a listener outside the tree
+
+    Scene() : R(new RecordingWidget("R", &log)) {
+        R->SetBounds(0, 0, 100, 100);
+        A = R->Add(new RecordingWidget("A", &log), 10, 10, 30, 30);
+        A1 = A->Add(new RecordingWidget("A1", &log), 15, 15, 5, 5);
+        B = R->Add(new RecordingWidget("B", &log), 30, 30, 30, 30);
+        C = R->Add(new RecordingWidget("C", &log), 70, 70, 20, 20);
+    }
+    ~Scene() { delete R; }
+};
+
+enum Kind { Down, Move, Up, Act };
+
+struct Step {
+    Kind kind;
+    TMouseButton button;
+    TShiftState shift;
+    int x, y;
+    std::function<void(Scene&)> act;
+};
+
+const TShiftState kNone{};
+const TShiftState kLeft{ssLeft};
+const TShiftState kLeftRight{ssLeft, ssRight};
+
+Step down(TMouseButton b, int x, int y) {
+    return {Down, b, b == mbLeft ? kLeft : TShiftState{ssRight}, x, y, {}};
+}
+Step move(TShiftState s, int x, int y) { return {Move, mbLeft, s, x, y, {}}; }
+// A release reports the buttons still held afterwards.
+Step up(TMouseButton b, int x, int y, TShiftState s = kNone) { return {Up, b, s, x, y, {}}; }
+Step act(std::function<void(Scene&)> f) { return {Act, mbLeft, kNone, 0, 0, std::move(f)}; }
+
+struct Case {
+    const char* name;
+    std::function<void(Scene&)> setup;
+    std::vector<Step> steps;
+    CallLog expected;
+};
+
+void RunCase(const Case& c) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    if (c.setup) c.setup(s);
+    for (const Step& st : c.steps) {
+        switch (st.kind) {
+            case Down: s.R->MouseDown(st.button, st.shift, st.x, st.y); break;
+            case Move: s.R->MouseMove(st.shift, st.x, st.y); break;
+            case Up: s.R->MouseUp(st.button, st.shift, st.x, st.y); break;
+            case Act: st.act(s); break;
+        }
+    }
+    EXPECT_EQ(s.log, c.expected);
+}
+
+const CallLog kRootEnter = {"R:enter", "R.OnMouseEnter"};
+
+CallLog Join(std::initializer_list<CallLog> parts) {
+    CallLog all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(MouseRouting, PressAndRelease) {
+    const Case cases[] = {
+        {"overlap: the later child takes press, move and release",
+         {},
+         {move(kNone, 35, 35), down(mbLeft, 35, 35), up(mbLeft, 35, 35)},
+         Join({kRootEnter,
+               {"B:enter", "B.OnMouseEnter", "B:move 5,5", "B.OnMouseMove 5,5", "B:down L 5,5",
+                "B.OnMouseDown L 5,5", "B:up L 5,5", "B.OnMouseUp L 5,5", "B.OnClick"}})},
+        {"an invisible child is passed over",
+         [](Scene& s) { s.B->Visible = false; },
+         {down(mbLeft, 35, 35), up(mbLeft, 35, 35)},
+         {"A:down L 25,25", "A.OnMouseDown L 25,25", "A:up L 25,25", "A.OnMouseUp L 25,25", "A.OnClick"}},
+        {"a disabled child is passed over",
+         [](Scene& s) { s.B->Enabled = false; },
+         {down(mbLeft, 35, 35)},
+         {"A:down L 25,25", "A.OnMouseDown L 25,25"}},
+        {"a mouse-transparent child is passed over, down to the parent itself",
+         [](Scene& s) { s.C->MouseTransparent = true; },
+         {down(mbLeft, 75, 75), up(mbLeft, 75, 75)},
+         {"R:down L 75,75", "R.OnMouseDown L 75,75", "R:up L 75,75", "R.OnMouseUp L 75,75", "R.OnClick"}},
+        {"a disabled root makes the whole tree deaf",
+         [](Scene& s) { s.R->Enabled = false; },
+         {move(kNone, 15, 15), down(mbLeft, 15, 15), up(mbLeft, 15, 15)},
+         {}},
+        {"right press and release: no click, and the chain stays for the next left release",
+         {},
+         {down(mbRight, 15, 15), up(mbRight, 15, 15), up(mbLeft, 95, 5)},
+         {"A:down R 5,5", "A.OnMouseDown R 5,5", "A:up R 5,5", "A.OnMouseUp R 5,5", "A:up L 85,-5",
+          "A.OnMouseUp L 85,-5", "A.OnClick"}},
+        {"press on the parent, release over a child: nobody is clicked and the capture goes",
+         {},
+         {down(mbLeft, 95, 5), up(mbLeft, 15, 15), up(mbLeft, 95, 5)},
+         {"R:down L 95,5", "R.OnMouseDown L 95,5", "A:up L 5,5", "A.OnMouseUp L 5,5", "R:up L 95,5",
+          "R.OnMouseUp L 95,5"}},
+        {"a right click elsewhere while the left is held moves the capture",
+         {},
+         {down(mbLeft, 15, 15), down(mbRight, 75, 75), up(mbRight, 75, 75, kLeft), up(mbLeft, 0, 0)},
+         {"A:down L 5,5", "A.OnMouseDown L 5,5", "C:down R 5,5", "C.OnMouseDown R 5,5", "C:up R 5,5",
+          "C.OnMouseUp R 5,5", "C:up L -70,-70", "C.OnMouseUp L -70,-70", "C.OnClick"}},
+        {"a right click on the captured child itself keeps its capture",
+         {},
+         {down(mbLeft, 15, 15), down(mbRight, 16, 16), up(mbRight, 16, 16, kLeft), up(mbLeft, 0, 0)},
+         {"A:down L 5,5", "A.OnMouseDown L 5,5", "A:down R 6,6", "A.OnMouseDown R 6,6", "A:up R 6,6",
+          "A.OnMouseUp R 6,6", "A:up L -10,-10", "A.OnMouseUp L -10,-10", "A.OnClick"}},
+        {"scroll origin shifts the content: the widget's own corner reaches A1 at 0,0",
+         [](Scene& s) { s.A->ScrollOrigin = TRect(15, 15, 0, 0); },
+         {down(mbLeft, 10, 10)},
+         {"A1:down L 0,0", "A1.OnMouseDown L 0,0"}},
+        {"the listener learns which child took each press",
+         [](Scene& s) { s.R->Listener = &s.N; },
+         {down(mbLeft, 15, 15), down(mbLeft, 95, 5), act([](Scene& s) { s.R->Enabled = false; }),
+          down(mbLeft, 15, 15)},
+         {"A:down L 5,5", "A.OnMouseDown L 5,5", "N:notify A", "R:down L 95,5", "R.OnMouseDown L 95,5",
+          "N:notify -"}},
+        {"a captured child that became invisible drops its release and keeps the chain",
+         {},
+         {down(mbLeft, 15, 15), act([](Scene& s) { s.A->Visible = false; }), up(mbLeft, 15, 15),
+          act([](Scene& s) {
+              EXPECT_EQ(s.R->Capture, s.A);
+              EXPECT_EQ(s.A->Capture, s.A);
+          }),
+          move(kNone, 95, 5),
+          act([](Scene& s) {
+              EXPECT_EQ(s.R->Capture, nullptr);
+              EXPECT_EQ(s.A->Capture, nullptr);
+          })},
+         Join({{"A:down L 5,5", "A.OnMouseDown L 5,5"}, kRootEnter, {"R:move 95,5", "R.OnMouseMove 95,5"}})},
+    };
+    for (const Case& c : cases) RunCase(c);
+}
+
+TEST(MouseRouting, MovesCaptureAndHover) {
+    const Case cases[] = {
+        {"dragging out of a pressed child: it keeps the moves and its hover, the release clicks it",
+         {},
+         {down(mbLeft, 15, 15), move(kLeft, 75, 75), move(kLeft, 0, 0), up(mbLeft, 75, 75), up(mbLeft, 15, 15)},
+         Join({{"A:down L 5,5", "A.OnMouseDown L 5,5"},
+               kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A:move 65,65", "A.OnMouseMove 65,65", "A:move -10,-10",
+                "A.OnMouseMove -10,-10", "A:up L 65,65", "A.OnMouseUp L 65,65", "A.OnClick",
+                // the capture is gone: a second release reaches A only by hit test, without a click
+                "A:up L 5,5", "A.OnMouseUp L 5,5"}})},
+        {"a move without ssLeft releases the chain; a later release clicks nobody",
+         {},
+         {down(mbLeft, 15, 15), move(kNone, 15, 15), up(mbLeft, 95, 5)},
+         Join({{"A:down L 5,5", "A.OnMouseDown L 5,5"},
+               kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A:move 5,5", "A.OnMouseMove 5,5", "R:up L 95,5",
+                "R.OnMouseUp L 95,5"}})},
+        {"a press on the parent does not pin the moves: the child under the pointer gets them",
+         {},
+         {down(mbLeft, 95, 5), move(kLeft, 15, 15)},
+         Join({{"R:down L 95,5", "R.OnMouseDown L 95,5"},
+               kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A:move 5,5", "A.OnMouseMove 5,5"}})},
+        {"moving to a sibling: the old one is left, deepest first, before the new one is entered",
+         {},
+         {move(kNone, 27, 27), move(kNone, 75, 75)},
+         Join({kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A1:enter", "A1.OnMouseEnter", "A1:move 2,2",
+                "A1.OnMouseMove 2,2", "A1:leave", "A1.OnMouseLeave", "A:leave", "A.OnMouseLeave", "C:enter",
+                "C.OnMouseEnter", "C:move 5,5", "C.OnMouseMove 5,5"}})},
+        {"the parent's own moves: entered once, moved each time",
+         {},
+         {move(kNone, 95, 5), move(kNone, 96, 5)},
+         Join({kRootEnter, {"R:move 95,5", "R.OnMouseMove 95,5", "R:move 96,5", "R.OnMouseMove 96,5"}})},
+        {"wsBubbleMouseMove: the parent's closure, not its hook, follows the child's handling",
+         [](Scene& s) { s.R->Style << kt::wsBubbleMouseMove; },
+         {move(kNone, 15, 15)},
+         Join({kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A:move 5,5", "A.OnMouseMove 5,5", "R.OnMouseMove 15,15"}})},
+        {"leaving a widget releases its capture",
+         {},
+         {down(mbRight, 95, 5), act([](Scene& s) {
+              s.R->Hovered = true;
+              s.R->MouseLeave();
+          }),
+          up(mbLeft, 95, 5)},
+         {"R:down R 95,5", "R.OnMouseDown R 95,5", "R:leave", "R.OnMouseLeave", "R:up L 95,5",
+          "R.OnMouseUp L 95,5"}},
+    };
+    for (const Case& c : cases) RunCase(c);
+}
+
+TEST(MouseRouting, CaptureChainOperations) {
+    Scene s;
+    s.R->MouseDown(mbLeft, kLeft, 27, 27);  // R -> A -> A1, which holds it itself
+    EXPECT_EQ(s.R->Capture, s.A);
+    EXPECT_EQ(s.A->Capture, s.A1);
+    EXPECT_EQ(s.A1->Capture, s.A1);
+    EXPECT_EQ(s.R->CapturedChild(), s.A);
+    EXPECT_EQ(s.A1->CapturedChild(), nullptr);
+    EXPECT_TRUE(s.A1->HasCapture());
+
+    // Another target at the top releases the whole old chain.
+    s.R->SetCapture(s.C);
+    EXPECT_EQ(s.A->Capture, nullptr);
+    EXPECT_EQ(s.A1->Capture, nullptr);
+    EXPECT_EQ(s.R->Capture, s.C);
+
+    s.R->ReleaseCaptureChain();
+    EXPECT_FALSE(s.R->HasCapture());
+
+    // ChildAt: top-most eligible child, null where only the parent is.
+    EXPECT_EQ(s.R->ChildAt(35, 35), s.B);
+    s.B->MouseTransparent = true;
+    EXPECT_EQ(s.R->ChildAt(35, 35), s.A);
+    EXPECT_EQ(s.R->ChildAt(95, 5), nullptr);
+    EXPECT_EQ(s.A1->ChildAt(0, 0), nullptr);  // no child list at all
+}
+
+}  // namespace
