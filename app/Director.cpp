@@ -1,5 +1,7 @@
 #include "app/Director.h"
 
+#include "vcl/Win.h"
+
 #include <shellapi.h>
 #include <shlwapi.h>
 

@@ -3,11 +3,9 @@
 // fade in fixed steps, then the close that ends the application.
 #pragma once
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/GdiPlus.h"
 
 class Director;
 

@@ -8,10 +8,9 @@ source "$(dirname "$0")/lib.sh"
 OSD_BUILD=$(realpath -m "$1")
 target=$2
 shift 2
-if [ ! -f "$OSD_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+# Configured every time, so that targets of newly added folders are known.
+cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
 log="$OSD_BUILD/dev-build.log"
 if ! cmake --build "$OSD_BUILD" -j 4 --target "$target" >"$log" 2>&1; then
     grep -vE '^\[ *[0-9]+%\]' "$log" | head -80

@@ -64,7 +64,7 @@ osd_start_wine() {
 }
 
 osd_stop_all() {
-    for prefix in "$OSD_BUILD/wineprefix" "$OSD_BUILD/wineprefix-4k"; do
+    for prefix in "$OSD_BUILD/wineprefix" "$OSD_BUILD/wineprefix-4k" "$OSD_BUILD/wineprefix-run"; do
         [ -d "$prefix" ] && WINEPREFIX=$prefix "$OSD_WINESERVER" -k >/dev/null 2>&1 || true
     done
     for pid in $OSD_PIDS; do

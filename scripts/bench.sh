@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them under Wine on a virtual display, printing their reports.
+#   scripts/bench.sh [BENCH_TARGET...]    (default: every benchmark; OSD_BUILD picks the build folder)
+# Benchmarks report timings as ratios to a reference measured in the same run; nothing here passes
+# or fails on a time.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+benches=("$@")
+[ ${#benches[@]} -gt 0 ] || benches=(effects_bench)
+
+osd_ensure_packages
+# Configured every time: a benchmark target added since the last run must be known to the build.
+cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >&2
+# Only the benchmarks and what they link: the rest of the tree need not build for a measurement.
+cmake --build "$OSD_BUILD" -j "$(nproc)" --target "${benches[@]}" >&2
+osd_start_session
+for bench in "${benches[@]}"; do
+    "$OSD_BUILD/wine-run.sh" "$OSD_BUILD/bench/$bench.exe" </dev/null
+done

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Shows the panel for an event option, as a user would see it:
+#   scripts/run.sh -switch_wifi          (any of the six options; -switch_wifi when none is given)
+# Builds when needed. With a $DISPLAY the panel appears there; without one it runs on a virtual
+# 1920 x 1080 screen (3840 x 2160 with OSD_4K=1), and a screenshot taken while the panel holds is
+# written to a PNG whose path is printed.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+option=${1:--switch_wifi}
+
+osd_ensure_packages
+osd_configure_and_build
+exe="$OSD_BUILD/dist/QmHarbexOSD.exe"
+
+if [ -n "${DISPLAY:-}" ]; then
+    WINEPREFIX="$OSD_BUILD/wineprefix" "$OSD_BUILD/wine-run.sh" "$exe" "$option"
+    exit $?
+fi
+
+trap osd_stop_all EXIT
+size=1920x1080
+[ "${OSD_4K:-0}" = 1 ] && size=3840x2160
+osd_start_xvfb "$size" DISPLAY
+export DISPLAY
+export WINEPREFIX="$OSD_BUILD/wineprefix-run"
+osd_start_wine "$WINEPREFIX" "$DISPLAY"
+
+"$OSD_BUILD/wine-run.sh" "$exe" "$option" &
+panel=$!
+for _ in $(seq 150); do
+    xdotool search --name '^HarbexDockOSDForm$' >/dev/null 2>&1 && break
+    sleep 0.2
+done
+sleep 1.5
+mkdir -p "$OSD_BUILD/screenshots"
+shot="$OSD_BUILD/screenshots/run${option}.png"
+/usr/bin/import -window root "$shot"
+echo "$shot"
+set +e
+wait "$panel"
+code=$?
+osd_log "exit code $code"
+exit $code

@@ -1,0 +1,90 @@
+"""The program's entry from outside: options, exit codes, the window, hold and fade, the hand-over."""
+
+import time
+import unittest
+
+from osd import (WS_EX_APPWINDOW, WS_EX_LAYERED, WS_EX_TOOLWINDOW, WS_EX_TOPMOST, PanelTest, wait_until)
+
+# Short timings so that a whole panel life takes about a second.
+SHORT = {"Alpha_Start": 235, "BeforeFade": 300, "Total": 600, "Interval": 50}
+# Long enough that the panel is still there while the test looks at it.
+LONG = {"Alpha_Start": 235, "BeforeFade": 60000, "Total": 5000, "Interval": 100}
+
+
+class OptionsTest(PanelTest):
+    def test_anything_but_a_whole_option_ends_at_once_without_a_panel(self):
+        panel = self.make_panel(settings=LONG)
+        for args in ([], ["-wrong"], ["-switch_wifi", "now"], ["/switch_wifi"], ["-switch_wifi "], [""]):
+            with self.subTest(args=args):
+                start = time.monotonic()
+                self.assertEqual(panel.run(*args), 0)
+                self.assertLess(time.monotonic() - start, 20)
+                self.assertIsNone(panel.window())
+
+    def test_option_in_any_letter_case_shows_the_panel(self):
+        panel = self.make_panel(settings=SHORT)
+        process = panel.start("-SWITCH_Wifi")
+        self.assertIsNotNone(panel.wait_for_window())
+        self.assertEqual(process.wait(timeout=60), 0)
+
+
+class PanelWindowTest(PanelTest):
+    def test_window_is_a_topmost_layered_tool_window_at_the_bottom_right(self):
+        panel = self.make_panel(settings=LONG)
+        panel.start("-connected")
+        facts = panel.wait_for_window()
+        self.assertIsNotNone(facts)
+        self.assertEqual(facts.class_name, "TPanelForm")
+        # The layered style comes with the first frame.
+        facts = wait_until(lambda: (lambda f: f if f and f.ex_style & WS_EX_LAYERED else None)(panel.window()), 20)
+        self.assertIsNotNone(facts)
+        self.assertTrue(facts.ex_style & WS_EX_TOOLWINDOW)
+        self.assertTrue(facts.ex_style & WS_EX_TOPMOST)
+        self.assertFalse(facts.ex_style & WS_EX_APPWINDOW)
+        self.assertEqual(facts.right, facts.screen_width)
+        self.assertEqual(facts.bottom, facts.screen_height - 46)
+
+    def test_hold_and_fade_end_the_process_on_time(self):
+        panel = self.make_panel(settings=SHORT)
+        start = time.monotonic()
+        process = panel.start("-no_power")
+        self.assertIsNotNone(panel.wait_for_window())
+        self.assertEqual(process.wait(timeout=60), 0)
+        elapsed = time.monotonic() - start
+        # Hold 0.3 s, 13 steps of 50 ms, 0.1 s before the close: about a second after start-up.
+        self.assertGreater(elapsed, 0.9)
+        self.assertLess(elapsed, 30)
+
+    def test_hold_is_kept_before_the_fade(self):
+        panel = self.make_panel(settings={"BeforeFade": 4000, "Total": 200, "Interval": 50})
+        process = panel.start("-no_power")
+        self.assertIsNotNone(panel.wait_for_window())
+        time.sleep(2)
+        self.assertIsNone(process.poll(), "the panel ended during its hold")
+        self.assertEqual(process.wait(timeout=60), 0)
+
+
+class HandOverTest(PanelTest):
+    def test_second_run_hands_its_event_over_and_ends(self):
+        panel = self.make_panel(settings=LONG)
+        first = panel.start("-switch_wifi")
+        self.assertIsNotNone(panel.wait_for_window())
+        self.assertEqual(panel.run("-switch_lan"), 0)
+        # Still one panel, still running.
+        self.assertIsNone(first.poll())
+        self.assertIsNotNone(panel.window())
+        self.assertEqual(panel.run("-switch_lan"), 0)
+        self.assertIsNone(first.poll())
+
+    def test_minimised_panel_is_only_restored(self):
+        panel = self.make_panel(settings=LONG)
+        panel.start("-connected")
+        self.assertIsNotNone(panel.wait_for_window())
+        panel.probe("minimize")
+        self.assertTrue(wait_until(lambda: panel.window().iconic, 10))
+        self.assertEqual(panel.run("-no_power"), 0)
+        self.assertTrue(wait_until(lambda: not panel.window().iconic, 10))
+
+
+if __name__ == "__main__":
+    unittest.main()
