@@ -28,21 +28,23 @@ protected:
     virtual void AssignTo(TPersistent* Dest);
     // Raises EConvertError "Cannot assign a <source> to a <this>" ("nil" for a null source).
     [[noreturn]] void AssignError(const TPersistent* Source) const;
-
 };
 
 class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
-    // Deletes every owned component, last added first.
+    // Deletes every owned component, last added first, then leaves the owner's list.
     ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
     UnicodeString ClassName() const override { return L"TComponent"; }
 
     TComponent* Owner() const { return FOwner; }
     // Runs just before an owner deletes this component, while the whole object still exists
     // (forms fire OnDestroy here).
     virtual void BeforeDestruction() {}
-    // Deletes the owned components now, last added first, each after its BeforeDestruction.
+    // Deletes the owned components now, last added first, each after its BeforeDestruction
+    // (by then it is off the list and its Owner() is null).
     void DestroyComponents();
 
 private:

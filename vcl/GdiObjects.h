@@ -19,6 +19,26 @@ void TrackDeleted(HGDIOBJ object);
 // DeleteObject with counting; null is ignored.
 void DeleteTracked(HGDIOBJ object);
 
+// Owns one counted GDI object (bitmap, font, brush, region), deleted at scope end unless
+// released; release() hands it over still counted, for the new owner to DeleteTracked.
+template <class Handle>
+class ScopedObject {
+public:
+    explicit ScopedObject(Handle object = nullptr) : FObject(object) { TrackCreated(object); }
+    ~ScopedObject() { DeleteTracked(FObject); }
+    ScopedObject(const ScopedObject&) = delete;
+    ScopedObject& operator=(const ScopedObject&) = delete;
+    Handle get() const { return FObject; }
+    Handle release() {
+        Handle object = FObject;
+        FObject = nullptr;
+        return object;
+    }
+
+private:
+    Handle FObject;
+};
+
 // A memory DC compatible with another DC (or the screen), deleted at scope end.
 class ScopedMemoryDC {
 public:

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Classes.h"
 #include "Win.h"
@@ -52,6 +54,8 @@ public:
     // The framework's default font: "Tahoma", Height -11, clWindowText, DEFAULT_CHARSET, no style.
     TFont();
     ~TFont() override;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
     UnicodeString ClassName() const override { return L"TFont"; }
 
     // Copies name, height, colour, style and charset from another TFont; anything else (null
@@ -75,9 +79,12 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    friend class TCanvas;
     void Changed(bool fontChanged);
     void FreeHandle();
 
+    // Set by the canvas that owns this font: a DC must let go of the HFONT before it is deleted.
+    std::function<void()> FBeforeFreeHandle;
     UnicodeString FName;
     int FHeight;
     TColor FColor;
@@ -91,6 +98,8 @@ class TBrush : public TPersistent {
 public:
     TBrush();  // solid, clWhite
     ~TBrush() override;
+    TBrush(const TBrush&) = delete;
+    TBrush& operator=(const TBrush&) = delete;
     UnicodeString ClassName() const override { return L"TBrush"; }
     void Assign(TPersistent* Source) override;
 
@@ -103,8 +112,11 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    friend class TCanvas;
     void FreeHandle();
 
+    // Set by the canvas that owns this brush: a DC must let go of the HBRUSH before it is deleted.
+    std::function<void()> FBeforeFreeHandle;
     TColor FColor;
     HBRUSH FHandle = nullptr;  // owned
 };
@@ -139,10 +151,14 @@ protected:
     // Subclasses make the DC here (and select their surface into it).
     virtual HDC CreateHandle() = 0;
     // Subclasses undo CreateHandle here. Called with the DC's font and brush already deselected.
+    // DestroyHandle cannot be reached from ~TCanvas: a subclass calls FreeHandle in its own
+    // destructor.
     virtual void DestroyHandle(HDC dc) = 0;
 
 private:
     void SelectAttributes();
+    void DeselectFont();
+    void DeselectBrush();
 
     HDC FHandle = nullptr;
     HGDIOBJ FOldFont = nullptr;
@@ -159,6 +175,7 @@ class TBitmap;
 class TBitmapCanvas : public TCanvas {
 public:
     explicit TBitmapCanvas(TBitmap* bitmap) : FBitmap(bitmap) {}
+    ~TBitmapCanvas() override { FreeHandle(); }
     UnicodeString ClassName() const override { return L"TBitmapCanvas"; }
 
 protected:
@@ -190,7 +207,10 @@ public:
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
 
     TPixelFormat PixelFormat() const { return FPixelFormat; }
-    // Converts the existing pixels in place (32 -> 24 drops alpha; 24 -> 32 gives alpha 0).
+    // Converts the existing pixels in place (32 -> 24 drops alpha; 24 -> 32 gives alpha 0; pf8bit
+    // goes through its palette, a grey ramp unless SetHandle brought another). pfDevice is kept
+    // as 32 bits a pixel. pf1bit, pf4bit, pf15bit, pf16bit and pfCustom raise
+    // EInvalidGraphicOperation: nothing in the program uses them.
     void SetPixelFormat(TPixelFormat value);
 
     // Row y (top-down) of the pixel data. Raises EInvalidGraphicOperation for a bad index.
@@ -216,6 +236,7 @@ private:
     void Rebuild(int width, int height, TPixelFormat format, bool fillWithBrush);
     HBITMAP SelectableHandle();  // the handle without making the canvas let go
     void FreeImage();
+    void AdoptForeign(HBITMAP value);
 
     int FWidth = 0;
     int FHeight = 0;
@@ -223,5 +244,6 @@ private:
     HBITMAP FHandle = nullptr;  // owned DIB section
     std::uint8_t* FBits = nullptr;
     int FStride = 0;
+    std::vector<RGBQUAD> FPalette;  // the colour table of a pf8bit bitmap, else empty
     std::unique_ptr<TBitmapCanvas> FCanvas;
 };

@@ -58,7 +58,15 @@ struct TRect {
 // ---- Mouse ---------------------------------------------------------------------------------
 enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
-enum TShiftStateItem { ssShift = 0, ssAlt = 1, ssCtrl = 2, ssLeft = 3, ssRight = 4, ssMiddle = 5, ssDouble = 6 };
+enum TShiftStateItem {
+    ssShift = 0,
+    ssAlt = 1,
+    ssCtrl = 2,
+    ssLeft = 3,
+    ssRight = 4,
+    ssMiddle = 5,
+    ssDouble = 6
+};
 
 // A small set of TShiftStateItem, one bit per item (ssLeft is bit 3).
 class TShiftState {
@@ -117,7 +125,8 @@ public:
 class TObject;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // Closure(obj, &Class::Method) binds a member function to its object, as the framework's
