@@ -1,0 +1,31 @@
+// Stand-ins for the language library in the binding's tests.
+//   FAKE_LANGLIB_NOEXPORT: has every export but QmGetLangNameAndPath.
+//   FAKE_LANGLIB_OVERLONG: QmGetLangNameAndPath writes a name and a path longer than allowed
+//                          (still terminated, and within 4 times the allowed sizes).
+// FakeCalls counts the calls into any export, so a test can prove that none was made.
+#include <cstring>
+
+#define FAKE_EXPORT extern "C" __declspec(dllexport)
+
+static int Calls = 0;
+
+FAKE_EXPORT int FakeCalls() { return Calls; }
+
+#ifdef FAKE_LANGLIB_OVERLONG
+FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char* path) {
+    ++Calls;
+    std::memset(name, 'N', 100);
+    name[100] = '\0';
+    std::memset(path, 'P', 300);
+    path[300] = '\0';
+    return 0;
+}
+#endif
+
+FAKE_EXPORT int QmTranslateStr(const char*, char*, int) { return ++Calls; }
+FAKE_EXPORT int QmTranslateStrW(const wchar_t*, wchar_t*, int) { return ++Calls; }
+FAKE_EXPORT int QmTranslateStrF(const char*, const char*, char*, int) { return ++Calls; }
+FAKE_EXPORT int QmSetLangName(const char*) { return ++Calls; }
+FAKE_EXPORT int QmGetLangName(char*, int) { return ++Calls; }
+FAKE_EXPORT int QmGetLangFolderPath(char*, int) { return ++Calls; }
+FAKE_EXPORT int QmCheckLangFileName(const char*) { return ++Calls; }
