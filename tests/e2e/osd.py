@@ -6,6 +6,7 @@ tool for the Win32 side, xdotool for the pointer and the X window, ImageMagick f
 Everything a Panel starts is stopped by its process id when the test ends.
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -115,6 +116,10 @@ class Panel:
                                 capture_output=True, text=True, timeout=60)
         return result.stdout.strip()
 
+    def install_help_program(self):
+        """Puts the stand-in help program beside the executable."""
+        shutil.copy(PROBE, self.path("QmHarbexHelpForm.exe"))
+
     def window(self):
         """The running panel's window facts, or None."""
         line = self.probe("window")
@@ -142,6 +147,38 @@ class Panel:
     def move(self, x, y):
         self.x("mousemove", "--sync", str(x), str(y))
         time.sleep(0.2)
+
+    def drag(self, x, y, dx, dy):
+        """A left-button drag from screen point (x, y) by (dx, dy), in small steps."""
+        self.move(x, y)
+        self.x("mousedown", "1")
+        time.sleep(0.3)
+        steps = 10
+        for i in range(1, steps + 1):
+            self.x("mousemove", "--sync", str(x + dx * i // steps), str(y + dy * i // steps))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.x("mouseup", "1")
+        time.sleep(0.3)
+
+    def click_panel(self, facts, x, y, scale=1):
+        """A click at a point of the panel given in layout units."""
+        self.click(facts.left + x * scale, facts.top + y * scale)
+
+    def panel_shot(self, name, facts):
+        """A screenshot of the panel's area, cut from the whole screen."""
+        whole = self.screenshot(name + "-screen")
+        path = os.path.join(SCREENSHOTS, name + ".png")
+        subprocess.run(["/usr/bin/convert", whole, "-crop", "%dx%d+%d+%d" % (facts.width, facts.height,
+                        facts.left, facts.top), "+repage", path], check=True, timeout=60)
+        os.remove(whole)
+        return path
+
+    def region_signature(self, png, x, y, w, h):
+        """A short digest of a region of a PNG, for telling two pictures apart."""
+        out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                              "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
+        return hashlib.sha1(out).hexdigest()
 
     def screenshot(self, name):
         os.makedirs(SCREENSHOTS, exist_ok=True)

@@ -4,6 +4,8 @@
 //   osd_probe minimize    minimises the panel
 //   osd_probe send MODE   sends the hand-over message with MODE
 //   osd_probe close       asks the panel to close
+// Copied beside the program as QmHarbexHelpForm.exe it stands in for the help program: it writes
+// HelpStarted.txt into its working folder and ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -28,7 +30,21 @@ int PrintWindow(HWND panel) {
 
 }  // namespace
 
+static bool RunAsHelpProgram(const wchar_t* self) {
+    const wchar_t* name = std::wcsrchr(self, L'\\');
+    name = name ? name + 1 : self;
+    if (_wcsicmp(name, L"QmHarbexHelpForm.exe") != 0) return false;
+    if (FILE* f = _wfopen(L"HelpStarted.txt", L"w")) {
+        std::fputs("started\n", f);
+        std::fclose(f);
+    }
+    return true;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (RunAsHelpProgram(self)) return 0;
     if (argc < 2) return 2;
     HWND panel = FindPanel();
     if (std::wcscmp(argv[1], L"window") == 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <string>
 
 #include "vcl/IniFiles.h"
 #include "vcl/Win.h"
@@ -16,7 +17,8 @@ protected:
     void SetUp() override {
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
-        Path = UnicodeString(folder) + L"osd_ini_test.ini";
+        // One file per process: test cases run in parallel.
+        Path = UnicodeString(folder) + L"osd_ini_test_" + std::to_wstring(GetCurrentProcessId()) + L".ini";
         std::ofstream out(std::string(Path.begin(), Path.end()));
         out << "[Setting]\r\n"
                "Plain=42\r\nNegative=-7\r\nPlus=+7\r\nDollar=$1F\r\nHexLower=0x1f\r\nHexUpper=0X1F\r\n"
