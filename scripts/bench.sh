@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 benches=("$@")
-[ ${#benches[@]} -gt 0 ] || benches=(effects_bench)
+[ ${#benches[@]} -gt 0 ] || benches=(effects_bench panel_bench)
 
 osd_ensure_packages
 # Configured every time: a benchmark target added since the last run must be known to the build.
@@ -17,5 +17,11 @@ cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/min
 cmake --build "$OSD_BUILD" -j "$(nproc)" --target "${benches[@]}" >&2
 osd_start_session
 for bench in "${benches[@]}"; do
-    "$OSD_BUILD/wine-run.sh" "$OSD_BUILD/bench/$bench.exe" </dev/null
+    exe=$(find "$OSD_BUILD/bench" -name "$bench.exe" | head -n 1)
+    echo "== $bench (1920 x 1080)"
+    "$OSD_BUILD/wine-run.sh" "$exe" </dev/null
+    if [ "$bench" = panel_bench ]; then
+        echo "== $bench (3840 x 2160)"
+        DISPLAY=$OSD_DISPLAY_4K WINEPREFIX=$OSD_WINEPREFIX_4K "$OSD_BUILD/wine-run.sh" "$exe" </dev/null
+    fi
 done

@@ -61,6 +61,9 @@ osd_start_wine() {
     WINEPREFIX=$prefix DISPLAY=$display "$OSD_WINESERVER" -f -p >/dev/null 2>&1 &
     OSD_PIDS="$OSD_PIDS $!"
     WINEPREFIX=$prefix DISPLAY=$display "$OSD_BUILD/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # A crashing test must fail, not wait behind Wine's crash dialog.
+    WINEPREFIX=$prefix DISPLAY=$display "$OSD_BUILD/wine-run.sh" reg add 'HKCU\Software\Wine\WineDbg' \
+        /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
 }
 
 osd_stop_all() {

@@ -7,10 +7,11 @@
 namespace {
 
 // Thread timers carry no window, so their callback finds its TTimer here. Only the GUI thread
-// touches timers.
+// touches timers. Never destroyed: timers owned by static objects stop after every
+// function-local static is gone.
 std::map<UINT_PTR, TTimer*>& RunningTimers() {
-    static std::map<UINT_PTR, TTimer*> timers;
-    return timers;
+    static auto* timers = new std::map<UINT_PTR, TTimer*>;
+    return *timers;
 }
 
 }  // namespace

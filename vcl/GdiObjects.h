@@ -29,6 +29,17 @@ public:
     ScopedObject(const ScopedObject&) = delete;
     ScopedObject& operator=(const ScopedObject&) = delete;
     Handle get() const { return FObject; }
+    // Deletes what it holds and takes object, counting it.
+    void Reset(Handle object) {
+        DeleteTracked(FObject);
+        FObject = object;
+        TrackCreated(object);
+    }
+    // Takes an object that is counted already.
+    void Adopt(Handle object) {
+        DeleteTracked(FObject);
+        FObject = object;
+    }
     Handle release() {
         Handle object = FObject;
         FObject = nullptr;

@@ -166,12 +166,26 @@ void CopyPixels(const PixelRows& src, const PixelRows& dst, int width, int heigh
 // Fills the pixels of rows [top, bottom) from column left on with one colour.
 void FillPixels(const PixelRows& dst, int left, int top, int right, int bottom, Bgra pixel) {
     if (left >= right || top >= bottom) return;
+    if (dst.BitsPerPixel == 32) {
+        // Every frame starts with this fill: one pass of whole pixels per row.
+        for (int y = top; y < bottom; ++y)
+            std::fill_n(reinterpret_cast<Bgra*>(dst.Row(y)) + left, right - left, pixel);
+        return;
+    }
     static const std::vector<RGBQUAD> none;
     PaletteMatcher matcher(dst.Palette ? *dst.Palette : none);
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* row = dst.Row(y);
         for (int x = left; x < right; ++x) dst.Write(row, x, pixel, matcher);
     }
+}
+
+// True when a pixel of this value is stored as zero bytes, which a new DIB section holds already.
+bool StoredAsZero(const PixelRows& rows, Bgra pixel) {
+    if (rows.BitsPerPixel != 8) return (rows.BitsPerPixel == 32 ? pixel : pixel & 0xFFFFFF) == 0;
+    static const std::vector<RGBQUAD> none;
+    PaletteMatcher matcher(rows.Palette ? *rows.Palette : none);
+    return matcher.Match(pixel) == 0;
 }
 
 int StrideOrThrow(int width, int height, int bitsPerPixel) {
@@ -202,15 +216,80 @@ struct DibInfo {
     BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(this); }
 };
 
-// A new top-down DIB section, counted; zero-filled by the system.
+// Frames and work bitmaps of the same few sizes come and go many times a second, and the system
+// pays for fresh DIB memory page by page on first touch. So a few recently freed sections of 24
+// or 32 bits are kept and handed out again, cleared, in place of new ones. A kept section is not
+// in use, so it does not count as a live object.
+class DibRecycler {
+public:
+    struct Entry {
+        HBITMAP Handle = nullptr;
+        std::uint8_t* Bits = nullptr;
+        int Width = 0, Height = 0, BitsPerPixel = 0, Stride = 0;
+        size_t Bytes() const { return static_cast<size_t>(Stride) * Height; }
+    };
+
+    // A kept section of this geometry, zero-filled like a new one and counted again; false if none.
+    bool Take(int width, int height, int bitsPerPixel, Entry& taken) {
+        for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
+            if (it->Width != width || it->Height != height || it->BitsPerPixel != bitsPerPixel) continue;
+            taken = *it;
+            FEntries.erase(it);
+            FBytes -= taken.Bytes();
+            GdiFlush();
+            std::memset(taken.Bits, 0, taken.Bytes());
+            gdi::TrackCreated(taken.Handle);
+            return true;
+        }
+        return false;
+    }
+
+    // Keeps a section that is no longer used, or deletes it. Palettes differ, so 8-bit ones go.
+    void Give(const Entry& freed) {
+        if (freed.BitsPerPixel == 8 || freed.Bytes() > MaxBytes / 4) {
+            gdi::DeleteTracked(freed.Handle);
+            return;
+        }
+        gdi::TrackDeleted(freed.Handle);
+        FEntries.push_back(freed);
+        FBytes += freed.Bytes();
+        while (FEntries.size() > MaxEntries || FBytes > MaxBytes) {
+            FBytes -= FEntries.front().Bytes();
+            DeleteObject(FEntries.front().Handle);
+            FEntries.erase(FEntries.begin());
+        }
+    }
+
+private:
+    static constexpr size_t MaxEntries = 24;
+    static constexpr size_t MaxBytes = 48u << 20;
+    std::vector<Entry> FEntries;  // oldest first
+    size_t FBytes = 0;
+};
+
+// Never destroyed: bitmaps owned by static objects are freed after every function-local static.
+DibRecycler& Recycler() {
+    static auto* recycler = new DibRecycler;
+    return *recycler;
+}
+
+// A new top-down DIB section, counted and zero-filled.
 struct Dib {
     gdi::ScopedObject<HBITMAP> Handle;
     std::uint8_t* Bits = nullptr;
     int Stride = 0;
 
-    Dib(int width, int height, int bitsPerPixel, const std::vector<RGBQUAD>* palette)
-        : Handle(Create(width, height, bitsPerPixel, palette)),
-          Stride(StrideOrThrow(width, height, bitsPerPixel)) {
+    Dib(int width, int height, int bitsPerPixel, const std::vector<RGBQUAD>* palette) {
+        DibRecycler::Entry kept;
+        if (bitsPerPixel != 8 && Recycler().Take(width, height, bitsPerPixel, kept)) {
+            // Already counted again by Take: adopt it without counting twice.
+            Handle.Adopt(kept.Handle);
+            Bits = kept.Bits;
+            Stride = kept.Stride;
+            return;
+        }
+        Handle.Reset(Create(width, height, bitsPerPixel, palette));
+        Stride = StrideOrThrow(width, height, bitsPerPixel);
         DIBSECTION section{};
         if (Handle.get() && GetObjectW(Handle.get(), sizeof section, &section) == sizeof section)
             Bits = static_cast<std::uint8_t*>(section.dsBm.bmBits);
@@ -547,8 +626,9 @@ void TBitmap::Rebuild(int width, int height, TPixelFormat format, bool fillWithB
             CopyPixels(PixelRows{FBits, FStride, StorageBits(FPixelFormat), &FPalette}, to, keptWidth,
                        keptHeight);
         }
-        if (fillWithBrush) {
-            const Bgra fill = BgraOf(FCanvas->Brush()->Color());
+        const Bgra fill = BgraOf(FCanvas->Brush()->Color());
+        // The system hands out new DIB sections zero-filled: a black fill needs no pass at all.
+        if (fillWithBrush && !StoredAsZero(to, fill)) {
             FillPixels(to, keptWidth, 0, width, keptHeight, fill);
             FillPixels(to, 0, keptHeight, width, height, fill);
         }
@@ -572,7 +652,7 @@ HBITMAP TBitmap::SelectableHandle() {
 
 void TBitmap::FreeImage() {
     FCanvas->FreeHandle();
-    gdi::DeleteTracked(FHandle);
+    if (FHandle) Recycler().Give({FHandle, FBits, FWidth, FHeight, StorageBits(FPixelFormat), FStride});
     FHandle = nullptr;
     FBits = nullptr;
     FStride = 0;
