@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -199,7 +201,11 @@ TEST_F(PanelFixture, LayoutAtTheOrdinaryScale) {
 }
 
 TEST_F(PanelFixture, FourKLayoutDoublesEveryLength) {
-    if (Screen->Width() < 3840) GTEST_SKIP() << "runs on the 3840 x 2160 display";
+    // The 4K run of these tests sets OSD_EXPECT_4K, so a wrong display fails there instead of skipping.
+    if (Screen->Width() < 3840) {
+        ASSERT_EQ(std::getenv("OSD_EXPECT_4K"), nullptr) << "the 3840 x 2160 display is missing";
+        GTEST_SKIP() << "runs on the 3840 x 2160 display";
+    }
     ExpectLayoutAtScale(Start(OsdMode::SwitchWifi), 2);
 }
 
@@ -241,6 +247,21 @@ TEST_F(PanelFixture, TranslatedTextsComeFromTheLanguageFile) {
     EXPECT_EQ(d->TitleLabel->Text, L"Norvane Harbex Dock");  // the title is never translated
 }
 
+// Bytes of all heap blocks in use in the process.
+size_t HeapBytesInUse() {
+    HANDLE heaps[64];
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+    size_t bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
 TEST_F(PanelFixture, FramesAndHandOversLeakNothing) {
     Director* d = Start(OsdMode::SwitchWifi);
     // Fonts are made when a text is first drawn: show every scene once before counting.
@@ -249,6 +270,7 @@ TEST_F(PanelFixture, FramesAndHandOversLeakNothing) {
         d->OnFormPaint(PanelForm);
     }
     const long gdiBefore = gdi::LiveGdiObjects();
+    const size_t heapBefore = HeapBytesInUse();
     for (int i = 0; i < 1000; ++i) d->OnFormPaint(PanelForm);
     EXPECT_EQ(gdi::LiveGdiObjects(), gdiBefore);
     for (int i = 0; i < 200; ++i) {
@@ -256,6 +278,9 @@ TEST_F(PanelFixture, FramesAndHandOversLeakNothing) {
         d->OnFormPaint(PanelForm);
     }
     EXPECT_EQ(gdi::LiveGdiObjects(), gdiBefore);
+    // Even one small object lost per frame would be tens of kilobytes by now.
+    const size_t heapAfter = HeapBytesInUse();
+    EXPECT_LT(heapAfter, heapBefore + 16 * 1024) << heapBefore << " -> " << heapAfter;
 }
 
 TEST_F(PanelFixture, TeardownFreesEveryWidgetAndHandle) {

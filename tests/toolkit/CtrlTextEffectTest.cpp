@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/KtCtrlTextEffect.h"
+#include "TreeFixtures.h"
 
 using kt::KtButtonOuterGlowTextEffect;
 using kt::KtRadioButtonOuterGlowTextEffect;
@@ -11,16 +12,7 @@ using kt::KtTextRadiationEffect;
 
 namespace {
 
-struct ChangeCounter {
-    int Count = 0;
-    TObject* LastSender = nullptr;
-    TNotifyEvent Event() {
-        return [this](TObject* sender) {
-            ++Count;
-            LastSender = sender;
-        };
-    }
-};
+using fixtures::ChangeCounter;
 
 KtTextRadiationEffect* Field(KtButtonOuterGlowTextEffect& e, int state) {
     KtTextRadiationEffect* const fields[] = {e.Raised, e.Sunken, e.Hovered, e.Disabled, e.Focused, e.Active};

@@ -10,22 +10,14 @@
 
 #include "effects/OuterGlowTextPainter.h"
 #include "toolkit/KtTextEffect.h"
+#include "TreeFixtures.h"
 
 using kt::KtTextMargins;
 using kt::KtTextRadiationEffect;
 
 namespace {
 
-struct ChangeCounter {
-    int Count = 0;
-    TObject* LastSender = nullptr;
-    TNotifyEvent Event() {
-        return [this](TObject* sender) {
-            ++Count;
-            LastSender = sender;
-        };
-    }
-};
+using fixtures::ChangeCounter;
 
 std::unique_ptr<TBitmap> MakeFrame(int width, int height, std::uint32_t fill) {
     auto bitmap = std::make_unique<TBitmap>();

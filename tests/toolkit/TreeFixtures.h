@@ -1,6 +1,7 @@
 // Helpers shared by the widget tests:
 //   CountingHost    - a host control that counts Invalidate calls
 //   CallLog         - the ordered record of hooks and closures that ran
+//   ChangeCounter   - counts the reports of a change event
 //   RecordingWidget - a widget that logs its hooks and closures, fills its rectangle when painted
 //                     and counts its destruction
 //   MakeBitmap32, PixelAt, SetPixel - tiny 32-bit bitmaps read and written pixel by pixel
@@ -18,6 +19,18 @@
 #include "vcl/Graphics.h"
 
 namespace fixtures {
+
+// Counts the reports of a TNotifyEvent and remembers their last sender.
+struct ChangeCounter {
+    int Count = 0;
+    TObject* LastSender = nullptr;
+    TNotifyEvent Event() {
+        return [this](TObject* sender) {
+            ++Count;
+            LastSender = sender;
+        };
+    }
+};
 
 class CountingHost : public TControl {
 public:
