@@ -101,6 +101,8 @@ void TTextPainter::DrawTextTransparent(TCanvas* canvas, const Ch* text, const TR
 TBitmap* TTextPainter::CreateWorkBitmap(TCanvas* canvas, const TRect* rect) {
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(pf32bit);
+    // Every user fills the work bitmap before reading it; with a black brush sizing it costs no pass.
+    bitmap->Canvas()->Brush()->SetColor(clBlack);
     bitmap->SetWidth(std::max(0, rect->Width()));
     bitmap->SetHeight(std::max(0, rect->Height()));
     bitmap->Canvas()->Font()->Assign(canvas->Font());

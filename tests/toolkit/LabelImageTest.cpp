@@ -75,14 +75,29 @@ TEST(Label, TextFormatTakesOneFlagFromEachField) {
     EXPECT_EQ(WdgLabel().TextFormat() & DT_NOPREFIX, 0);
 }
 
-TEST(Label, EmptyTextDrawsNothingAndMeasuresZeroWide) {
-    auto label = MakeLabel(L"", false, 1);
-    label->SetBounds(0, 0, 30, 20);
-    auto frame = Render(label.get(), 30, 20);
-    EXPECT_TRUE(RowsBlank(frame.get(), 0));
+// Counts the label's text drawing, which an empty text must never reach.
+class CountingLabel : public WdgLabel {
+public:
+    void PaintText(TBitmap* target, TRect rect) override {
+        ++TextPaints;
+        WdgLabel::PaintText(target, rect);
+    }
+    int TextPaints = 0;
+};
 
-    label->SetAutoSize(true);
-    EXPECT_EQ(label->Width, 0);
+TEST(Label, EmptyTextDrawsNothingAndMeasuresZeroWide) {
+    CountingLabel label;
+    label.SetBounds(0, 0, 30, 20);
+    auto frame = Render(&label, 30, 20);
+    EXPECT_EQ(label.TextPaints, 0);
+    EXPECT_TRUE(RowsBlank(frame.get(), 0));
+    label.SetText(L"x");
+    Render(&label, 30, 20);
+    EXPECT_EQ(label.TextPaints, 1);
+
+    label.SetText(L"");
+    label.SetAutoSize(true);
+    EXPECT_EQ(label.Width, 0);
 }
 
 // A wrapped text is placed by the label itself: the result must equal the top-aligned text drawn
