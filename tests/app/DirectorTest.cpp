@@ -207,6 +207,13 @@ TEST_F(PanelFixture, FourKLayoutDoublesEveryLength) {
         GTEST_SKIP() << "runs on the 3840 x 2160 display";
     }
     ExpectLayoutAtScale(Start(OsdMode::SwitchWifi), 2);
+    TearDown();
+    // The language adjustments double too.
+    Language("Poland");
+    Director* d = Start(OsdMode::SwitchWifi);
+    EXPECT_EQ(d->WifiLabel->Width, 160);
+    EXPECT_EQ(d->LanLabel->Left, 300);
+    EXPECT_EQ(d->LanRadio->Left, 260);
 }
 
 struct LanguageCase {
@@ -235,6 +242,44 @@ TEST_F(PanelFixture, LanguagesAdjustTheLayout) {
         EXPECT_EQ(d->WifiRadio->Left, 30);
         EXPECT_EQ(d->MessageLabel->TextEffect->GetFont()->Name(), c.Font);
         EXPECT_EQ(d->LinkLabel->TextEffect->GetFont()->Name(), L"Segoe UI");
+        TearDown();
+    }
+}
+
+// Puts a stand-in language library beside the program that names the language exactly as the
+// test spells it, and the real one back afterwards.
+class SpelledLanguage {
+public:
+    explicit SpelledLanguage(const wchar_t* name) {
+        Library = ProgramFolder() + L"images\\ZiDizezIraz.dll";
+        Kept = Library + L".kept";
+        MoveFileW(Library.c_str(), Kept.c_str());
+        std::wstring fake = L"Z:";
+        for (const char* c = OSD_FAKE_LANGLIB_ASIS; *c; ++c) fake += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+        CopyFileW(fake.c_str(), Library.c_str(), FALSE);
+        SetEnvironmentVariableW(L"OSD_FAKE_LANGUAGE", name);
+    }
+    ~SpelledLanguage() {
+        DeleteFileW(Library.c_str());
+        MoveFileW(Kept.c_str(), Library.c_str());
+        SetEnvironmentVariableW(L"OSD_FAKE_LANGUAGE", nullptr);
+    }
+
+private:
+    UnicodeString Library, Kept;
+};
+
+TEST_F(PanelFixture, LanguageNamesAreComparedIgnoringCase) {
+    if (Screen->Width() >= 3840) GTEST_SKIP() << "needs a screen narrower than 3840 pixels";
+    const struct {
+        const wchar_t* Name;
+        int LanLabelLeft, LanLabelTop;
+    } cases[] = {{L"jAPANESE", 120, 99}, {L"POLAND", 150, 96}, {L"dutch", 110, 96}, {L"Polish", 120, 96}};
+    for (const auto& c : cases) {
+        SpelledLanguage language(c.Name);
+        Director* d = Start(OsdMode::SwitchWifi);
+        EXPECT_EQ(d->LanLabel->Left, c.LanLabelLeft) << d->LanguageName;
+        EXPECT_EQ(d->LanLabel->Top, c.LanLabelTop) << d->LanguageName;
         TearDown();
     }
 }
@@ -290,6 +335,27 @@ TEST_F(PanelFixture, TeardownFreesEveryWidgetAndHandle) {
     EXPECT_GT(gdi::LiveGdiObjects(), before);
     TearDown();
     EXPECT_EQ(gdi::LiveGdiObjects(), before);
+}
+
+TEST_F(PanelFixture, TheLinkHoldsTheFadeAndShowsTheHandCursor) {
+    Director* d = Start(OsdMode::DownloadNotify);
+    PanelForm->Timer_BeforeFadeTimer(nullptr);
+    d->OnLinkMouseMove(d->LinkLabel, TShiftState(), 5, 5);
+    EXPECT_EQ(PanelForm->Cursor(), crHandPoint);
+    EXPECT_FALSE(PanelForm->Timer_Paint->Enabled());
+    d->OnLinkMouseLeave(d->LinkLabel);
+    EXPECT_EQ(PanelForm->Cursor(), crDefault);
+    EXPECT_FALSE(PanelForm->Timer_Paint->Enabled());  // held until the pointer leaves the panel
+    d->OnFormMouseLeave(PanelForm);
+    EXPECT_TRUE(PanelForm->Timer_Paint->Enabled());
+}
+
+TEST_F(PanelFixture, TheCloseButtonLeavesTheStatusFileAlone) {
+    Director* d = Start(OsdMode::SwitchWifi);
+    WriteProgramFile(L"Status.txt", "[Main]\r\nSelect=1\r\n");
+    d->OnWidgetClick(d->CloseButton);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(StatusSelect(), L"1");
 }
 
 TEST_F(PanelFixture, EveryFrameIsPushedAtTheFadeLevel) {

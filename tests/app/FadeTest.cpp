@@ -105,6 +105,18 @@ TEST_F(PanelFixture, HoldOfZeroOrBelowLeavesTheFadeTimerStopped) {
     }
 }
 
+TEST_F(PanelFixture, RestartFadeDuringTheHoldCutsItShort) {
+    Director* d = Start(OsdMode::SwitchWifi);
+    PanelForm->Timer_BeforeFadeTimer(nullptr);
+    ASSERT_EQ(PanelForm->Timer_Paint->Interval(), 3000u);
+    d->SetAlpha(17);
+    PanelForm->RestartFade();
+    EXPECT_EQ(d->Maker->ConstantAlpha, 235);
+    EXPECT_TRUE(PanelForm->Timer_Paint->Running());
+    EXPECT_EQ(PanelForm->Timer_Paint->Interval(), 100u);
+    EXPECT_FALSE(PanelForm->Timer_BeforeFade->Enabled());
+}
+
 TEST_F(PanelFixture, HoldFadeAndRestartFade) {
     Director* d = Start(OsdMode::SwitchWifi);
     FadeLevels(d);  // to the end

@@ -148,17 +148,17 @@ class Panel:
         self.x("mousemove", "--sync", str(x), str(y))
         time.sleep(0.2)
 
-    def drag(self, x, y, dx, dy):
-        """A left-button drag from screen point (x, y) by (dx, dy), in small steps."""
+    def drag(self, x, y, dx, dy, button=1):
+        """A drag with a button held from screen point (x, y) by (dx, dy), in small steps."""
         self.move(x, y)
-        self.x("mousedown", "1")
+        self.x("mousedown", str(button))
         time.sleep(0.3)
         steps = 10
         for i in range(1, steps + 1):
             self.x("mousemove", "--sync", str(x + dx * i // steps), str(y + dy * i // steps))
             time.sleep(0.05)
         time.sleep(0.3)
-        self.x("mouseup", "1")
+        self.x("mouseup", str(button))
         time.sleep(0.3)
 
     def click_panel(self, facts, x, y, scale=1):

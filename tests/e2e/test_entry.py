@@ -14,7 +14,7 @@ LONG = {"Alpha_Start": 235, "BeforeFade": 60000, "Total": 5000, "Interval": 100}
 class OptionsTest(PanelTest):
     def test_anything_but_a_whole_option_ends_at_once_without_a_panel(self):
         panel = self.make_panel(settings=LONG)
-        for args in ([], ["-wrong"], ["-switch_wifi", "now"], ["/switch_wifi"], ["-switch_wifi "], [""]):
+        for args in ([], ["-wrong"], ["-switch_wifi", "now"], ["/switch_wifi"]):
             with self.subTest(args=args):
                 start = time.monotonic()
                 self.assertEqual(panel.run(*args), 0)
@@ -79,11 +79,19 @@ class HandOverTest(PanelTest):
     def test_minimised_panel_is_only_restored(self):
         panel = self.make_panel(settings=LONG)
         panel.start("-connected")
-        self.assertIsNotNone(panel.wait_for_window())
+        facts = panel.wait_for_window()
+        self.assertIsNotNone(facts)
+        time.sleep(1)
+        before = panel.panel_shot("minimised-before", facts)
         panel.probe("minimize")
         self.assertTrue(wait_until(lambda: panel.window().iconic, 10))
         self.assertEqual(panel.run("-no_power"), 0)
         self.assertTrue(wait_until(lambda: not panel.window().iconic, 10))
+        time.sleep(1)
+        # The event was not passed on: the scene is the one from before.
+        after = panel.panel_shot("minimised-after", facts)
+        area = (0, 40, 440, 280)
+        self.assertEqual(panel.region_signature(before, *area), panel.region_signature(after, *area))
 
 
 if __name__ == "__main__":

@@ -105,7 +105,8 @@ class SceneTest(PanelTest):
         panel.start("-download_notify")
         facts = panel.wait_for_window()
         time.sleep(1.0)
-        panel.click_panel(facts, *LINK)
+        # Pressed and pulled away: a drag would take the panel along.
+        panel.drag(facts.left + LINK[0], facts.top + LINK[1], -150, -100)
         self.assertTrue(wait_until(lambda: os.path.exists(record), 20), "no page was opened")
         with open(record) as f:
             address = f.read().strip()
@@ -145,10 +146,9 @@ class SceneTest(PanelTest):
         later = panel.window()
         self.assertEqual((later.left, later.top), (moved.left, moved.top))
 
-    def test_right_press_on_the_background_does_not_drag(self):
+    def test_right_button_drag_does_not_move_the_panel(self):
         panel, _, facts = self.start_panel("-connected")
-        panel.click_panel(facts, *TITLE)  # a left click without movement leaves it in place too
-        panel.click(facts.left + TITLE[0], facts.top + TITLE[1], button=3)
+        panel.drag(facts.left + TITLE[0], facts.top + TITLE[1], -150, -100, button=3)
         after = panel.window()
         self.assertEqual((after.left, after.top), (facts.left, facts.top))
 

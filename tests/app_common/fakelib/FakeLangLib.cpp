@@ -2,8 +2,12 @@
 //   FAKE_LANGLIB_NOEXPORT: has every export but QmGetLangNameAndPath.
 //   FAKE_LANGLIB_OVERLONG: QmGetLangNameAndPath writes a name and a path longer than allowed
 //                          (still terminated, and within 4 times the allowed sizes).
+//   FAKE_LANGLIB_ASIS:     QmGetLangNameAndPath gives the name in OSD_FAKE_LANGUAGE as it is
+//                          written, and no language file.
 // FakeCalls counts the calls into any export, so a test can prove that none was made.
 #include <cstring>
+
+#include "vcl/Win.h"
 
 #define FAKE_EXPORT extern "C" __declspec(dllexport)
 
@@ -18,6 +22,16 @@ FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char* path) {
     name[100] = '\0';
     std::memset(path, 'P', 300);
     path[300] = '\0';
+    return 0;
+}
+#endif
+
+#ifdef FAKE_LANGLIB_ASIS
+FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char* path) {
+    ++Calls;
+    name[0] = '\0';
+    GetEnvironmentVariableA("OSD_FAKE_LANGUAGE", name, 65);
+    path[0] = '\0';
     return 0;
 }
 #endif
