@@ -1,6 +1,7 @@
 #include "effects/GlowFilter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -69,6 +70,17 @@ void OuterGlowFilterFactory::DropCachedFilter() {
     CachedFilter = nullptr;
 }
 
+namespace {
+
+// A weight truncated toward zero. An Opacity or Spread set to NaN or to a huge value has no sensible
+// weight: NaN counts as 0 and the rest is held to the int range, so the conversion is always defined.
+int TruncatedWeight(long double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, static_cast<long double>(INT_MIN), static_cast<long double>(INT_MAX)));
+}
+
+}  // namespace
+
 NeighborWeightedFilter* OuterGlowFilterFactory::BuildFilter(int r) {
     r = std::max(r, 0);  // a radius that came from a huge unsigned value means no reach at all
     const unsigned n = static_cast<unsigned>(2 * r + 1);
@@ -76,7 +88,7 @@ NeighborWeightedFilter* OuterGlowFilterFactory::BuildFilter(int r) {
     AllocMatrix(&k, n, static_cast<int>(n));
     try {
         if (r == 0) {
-            k[0][0] = static_cast<int>(256.0L * Opacity);
+            k[0][0] = TruncatedWeight(256.0L * Opacity);
         } else {
             BuildKernel(k, n, static_cast<unsigned>(r), 256);
         }
@@ -92,7 +104,7 @@ void OuterGlowFilterFactory::BuildKernel(IntMatrix k, unsigned n, unsigned r, in
     // deliberate: the weights are truncated, so the last bit decides some of them.
     const double inner = static_cast<double>(static_cast<long double>(r) * Spread);
     const double variance = static_cast<double>((static_cast<long double>(r) - inner) + 1.0L);
-    const int full = static_cast<int>(static_cast<long double>(scale) * Opacity);
+    const int full = TruncatedWeight(static_cast<long double>(scale) * Opacity);
     const int centre = static_cast<int>(r);
     for (unsigned i = 0; i < n; ++i) {
         for (unsigned j = 0; j < n; ++j) {
@@ -104,7 +116,7 @@ void OuterGlowFilterFactory::BuildKernel(IntMatrix k, unsigned n, unsigned r, in
             }
             double g = GaussianFalloff(static_cast<double>(static_cast<long double>(d) - inner), variance);
             if (g > 1.0) g = 1.0;
-            k[i][j] = static_cast<int>(static_cast<long double>(scale) * g * Opacity);
+            k[i][j] = TruncatedWeight(static_cast<long double>(scale) * g * Opacity);
         }
     }
 }

@@ -160,7 +160,11 @@ void TRadiateTextPainter::DrawComposited(TCanvas* canvas, const Ch* text, const 
 template <TextChar Ch>
 void TRadiateTextPainter::DrawComposited(TBitmap* bitmap, const Ch* text, const TRect* rect, int format,
                                          bool premultiplied) {
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        // The straight blend leaves its target 24-bit even when there is nothing to draw.
+        if (!premultiplied) bitmap->SetPixelFormat(pf24bit);
+        return;
+    }
     const std::unique_ptr<TBitmap> mask(BuildGlowMask(bitmap->Canvas(), text, rect, format, premultiplied));
     if (premultiplied) {
         AlphaBlendBitmap(bitmap, *rect, mask.get(), TPoint(0, 0), 255);

@@ -2,6 +2,7 @@
 // matrices and bitmaps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -177,6 +178,20 @@ TEST(OuterGlowFilterFactory, KeepsItsFilterUntilASettingOrTheRadiusChanges) {
     factory.CreateFilter(1, 1);
     factory.SetSpread(nan);
     EXPECT_TRUE(factory.IsCacheEmpty());
+}
+
+TEST(OuterGlowFilterFactory, ANaNOrHugeOpacityGivesDefinedWeights) {
+    for (const float opacity : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+        SCOPED_TRACE(opacity);
+        for (const int radius : {0, 2}) {
+            OuterGlowFilterFactory factory;
+            factory.SetOpacity(opacity);
+            auto* filter = dynamic_cast<NeighborWeightedFilter*>(factory.CreateFilter(radius, radius));
+            ASSERT_NE(filter, nullptr);
+            const int expected = std::isnan(opacity) ? 0 : opacity > 0 ? INT_MAX : INT_MIN;
+            EXPECT_EQ(filter->Kernel[radius][radius], expected);
+        }
+    }
 }
 
 TEST(OuterGlowFilterFactory, AnotherRadiusRebuildsTheKernel) {

@@ -374,13 +374,18 @@ TEST(OuterGlowTextPainter, ReplaceOnABitmapPutsTheTextOverTheGlow) {
     EXPECT_EQ(bmp->Canvas()->Font()->Color(), kBlue);
 
     const TRect textBox(rect.Left + 3, rect.Top + 3, rect.Right - 5, rect.Bottom - 5);
+    const TRect glowBox(rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom);
     auto text = TextImage(textBox.Width(), textBox.Height(), kBlue);
-    int cores = 0;
+    int cores = 0, kept = 0;
     for (int y = 0; y < 82; ++y) {
         for (int x = 0; x < 146; ++x) {
             const Bgra got = PixelAt(*bmp, x, y);
             if (!Inside(rect, x, y)) {
                 ASSERT_EQ(got, outside) << x << "," << y;
+            } else if (!Inside(glowBox, x, y)) {
+                // The bitmap form builds the glow in its own box only: the rest of rect stays.
+                ASSERT_EQ(got, outside) << x << "," << y;
+                ++kept;
             } else if (Inside(textBox, x, y) && PixelAt(*text, x - textBox.Left, y - textBox.Top).A == 255) {
                 ASSERT_EQ(got, (Bgra{255, 0, 0, 255})) << x << "," << y;
                 ++cores;
@@ -388,6 +393,33 @@ TEST(OuterGlowTextPainter, ReplaceOnABitmapPutsTheTextOverTheGlow) {
         }
     }
     EXPECT_GT(cores, 100);
+    EXPECT_EQ(kept, 2 * rect.Width() + 2 * (rect.Height() - 2));
+}
+
+// Over transparent black the canvas form (a whole new image of rect) and the bitmap form (the glow
+// built in place, the text blended over it) must give the same picture, glow and all.
+TEST(OuterGlowTextPainter, ReplaceGivesTheSamePictureOnACanvasAndOnABitmap) {
+    const TRect rect(5, 4, 125, 70);
+    auto onCanvas = NewBitmap(132, 76, pf32bit, Bgra{0, 0, 0, 0});
+    auto onBitmap = NewBitmap(132, 76, pf32bit, Bgra{0, 0, 0, 0});
+    UseHeavyFont(onCanvas->Canvas(), kBlue);
+    UseHeavyFont(onBitmap->Canvas(), kBlue);
+    OuterGlowPtr painter(NewOuterGlowTextPainter());
+    painter->Radius = 2;
+    painter->Radiation = TPoint(3, 1);
+    painter->Color = clRed;
+    TRect r1 = rect, r2 = rect;
+    painter->DrawText(onCanvas->Canvas(), kText, &r1, 0, 1, true);
+    painter->DrawText(onBitmap.get(), kText, &r2, 0, 1, true);
+    EXPECT_TRUE(SamePixels(*onCanvas, *onBitmap));
+    // And the glow is really there: some pixel is neither transparent nor the text's colour.
+    bool glow = false;
+    for (int y = rect.Top; y < rect.Bottom && !glow; ++y)
+        for (int x = rect.Left; x < rect.Right && !glow; ++x) {
+            const Bgra p = PixelAt(*onBitmap, x, y);
+            glow = p.A > 0 && p.R > 0 && p.B < p.R;
+        }
+    EXPECT_TRUE(glow);
 }
 
 TEST(OuterGlowTextPainter, CalcRectGrowsByTheGlowAndTheRadiation) {

@@ -49,6 +49,13 @@ TEST(Timer, AnyChangeRestartsThePeriodAndTheSameValueChangesNothing) {
         PumpUntil([] { return false; }, 100);
     }
     EXPECT_EQ(ticks, 0);
+    // So does switching it off and on.
+    for (int i = 0; i < 8; ++i) {
+        timer.SetEnabled(false);
+        timer.SetEnabled(true);
+        PumpUntil([] { return false; }, 100);
+    }
+    EXPECT_EQ(ticks, 0);
     // Setting the value it already has does not restart it.
     const DWORD start = GetTickCount();
     PumpUntil([&] {
