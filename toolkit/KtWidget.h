@@ -28,29 +28,8 @@ enum KtWidgetStyleItem : std::uint8_t {
     wsOffscreen = 3,        // the widget and its children are composed in a buffer of ContentExtent
 };
 
-// A set of KtWidgetStyleItem in one byte (bit n for item n).
-class KtWidgetStyle {
-public:
-    constexpr KtWidgetStyle() = default;
-    constexpr KtWidgetStyle(std::initializer_list<KtWidgetStyleItem> items) {
-        for (auto i : items) Bits |= static_cast<std::uint8_t>(1u << i);
-    }
-    constexpr bool Contains(KtWidgetStyleItem item) const { return (Bits >> item) & 1u; }
-    constexpr KtWidgetStyle& operator<<(KtWidgetStyleItem item) {
-        Bits |= static_cast<std::uint8_t>(1u << item);
-        return *this;
-    }
-    constexpr KtWidgetStyle& operator>>(KtWidgetStyleItem item) {
-        Bits &= static_cast<std::uint8_t>(~(1u << item));
-        return *this;
-    }
-    constexpr std::uint8_t ToInt() const { return Bits; }
-    constexpr bool operator==(const KtWidgetStyle& o) const { return Bits == o.Bits; }
-    constexpr bool operator!=(const KtWidgetStyle& o) const { return Bits != o.Bits; }
-
-private:
-    std::uint8_t Bits = 0;
-};
+// A set of KtWidgetStyleItem in one byte.
+using KtWidgetStyle = SmallSet<KtWidgetStyleItem, std::uint8_t>;
 static_assert(sizeof(KtWidgetStyle) == 1);
 
 // How a widget's bitmaps reach the target in DrawBitmap. Any value other than these three

@@ -20,29 +20,7 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 
 enum TFontStyle { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
 
-// A set of TFontStyle, one bit per style.
-class TFontStyles {
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> items) {
-        for (auto i : items) Bits |= static_cast<std::uint8_t>(1u << i);
-    }
-    constexpr bool Contains(TFontStyle s) const { return (Bits >> s) & 1u; }
-    constexpr TFontStyles& operator<<(TFontStyle s) {
-        Bits |= static_cast<std::uint8_t>(1u << s);
-        return *this;
-    }
-    constexpr TFontStyles& operator>>(TFontStyle s) {
-        Bits &= static_cast<std::uint8_t>(~(1u << s));
-        return *this;
-    }
-    constexpr bool Empty() const { return Bits == 0; }
-    constexpr bool operator==(const TFontStyles& o) const { return Bits == o.Bits; }
-    constexpr bool operator!=(const TFontStyles& o) const { return Bits != o.Bits; }
-
-private:
-    std::uint8_t Bits = 0;
-};
+using TFontStyles = SmallSet<TFontStyle, std::uint8_t>;
 
 // Raster operation codes for TCanvas::CopyMode.
 using TCopyMode = DWORD;

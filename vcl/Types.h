@@ -68,29 +68,34 @@ enum TShiftStateItem {
     ssDouble = 6
 };
 
-// A small set of TShiftStateItem, one bit per item (ssLeft is bit 3).
-class TShiftState {
+// A set of the members of an enumeration, one bit per member (member n is bit n), in an unsigned
+// integer of the given width: the framework's small sets (shift states, font styles, ...).
+template <class Member, class Storage>
+class SmallSet {
 public:
-    constexpr TShiftState() = default;
-    constexpr TShiftState(std::initializer_list<TShiftStateItem> items) {
-        for (auto i : items) Bits |= static_cast<std::uint16_t>(1u << i);
+    constexpr SmallSet() = default;
+    constexpr SmallSet(std::initializer_list<Member> members) {
+        for (auto m : members) *this << m;
     }
-    constexpr bool Contains(TShiftStateItem item) const { return (Bits >> item) & 1u; }
-    constexpr TShiftState& operator<<(TShiftStateItem item) {
-        Bits |= static_cast<std::uint16_t>(1u << item);
+    constexpr bool Contains(Member m) const { return (Bits >> m) & 1u; }
+    constexpr SmallSet& operator<<(Member m) {
+        Bits = static_cast<Storage>(Bits | (1u << m));
         return *this;
     }
-    constexpr TShiftState& operator>>(TShiftStateItem item) {
-        Bits &= static_cast<std::uint16_t>(~(1u << item));
+    constexpr SmallSet& operator>>(Member m) {
+        Bits = static_cast<Storage>(Bits & ~(1u << m));
         return *this;
     }
-    constexpr std::uint16_t ToInt() const { return Bits; }
-    constexpr bool operator==(const TShiftState& o) const { return Bits == o.Bits; }
-    constexpr bool operator!=(const TShiftState& o) const { return Bits != o.Bits; }
+    constexpr bool Empty() const { return Bits == 0; }
+    constexpr Storage ToInt() const { return Bits; }
+    constexpr bool operator==(const SmallSet&) const = default;
 
 private:
-    std::uint16_t Bits = 0;
+    Storage Bits = 0;
 };
+
+// ssLeft is bit 3.
+using TShiftState = SmallSet<TShiftStateItem, std::uint16_t>;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
