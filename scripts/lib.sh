@@ -3,7 +3,7 @@
 
 OSD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OSD_BUILD=${OSD_BUILD:-$OSD_ROOT/build}
-OSD_PACKAGES="cmake g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool imagemagick googletest python3"
+OSD_PACKAGES="cmake g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool imagemagick googletest python3 fonts-dejavu-core"
 
 osd_log() { printf '[osd] %s\n' "$*" >&2; }
 
