@@ -19,14 +19,29 @@ constexpr EventOption EventOptions[] = {
     {L"-nb_dock_nolink", OsdMode::NbDockNoLink}, {L"-download_notify", OsdMode::DownloadNotify},
 };
 
-void HandOver(HWND panel, int mode) {
-    // A minimised panel is only restored: its event stays as it is.
+// True when the running panel has the event: it took it, or it is minimised and is only restored
+// (its event stays as it is). False when the panel refused it because it is closing.
+bool HandOver(HWND panel, int mode) {
     if (IsIconic(panel)) {
         ShowWindow(panel, SW_RESTORE);
-        return;
+        return true;
     }
     SetForegroundWindow(panel);
-    SendMessageW(panel, WM_DOCK_EVENT, static_cast<WPARAM>(mode), 0);
+    return SendMessageW(panel, WM_DOCK_EVENT, static_cast<WPARAM>(mode), 0) == DockEventTaken;
+}
+
+// Hands the event to the running panel. A panel that closes while the event is on its way refuses
+// it and stops being found, so the next look finds the panel that replaced it, or none.
+bool HandedOver(int mode) {
+    HWND refused = nullptr;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        HWND panel = FindWindowW(PanelWindowClass, PanelCaption);
+        if (!panel) return false;
+        // A window that refused and is still found answers in an older way: the event went there.
+        if (panel == refused || HandOver(panel, mode)) return true;
+        refused = panel;
+    }
+    return false;
 }
 
 void RunPanel() {
@@ -52,10 +67,7 @@ int RunOsd(const wchar_t* tail) {
         StartMode = ParseEventOption(tail);
         if (StartMode == OsdMode::None) return 0;
 
-        if (HWND panel = FindWindowW(PanelWindowClass, PanelCaption)) {
-            HandOver(panel, StartMode);
-            return 0;
-        }
+        if (HandedOver(StartMode)) return 0;
         RunPanel();
         return 0;
     } catch (...) {

@@ -106,6 +106,7 @@ void TPanelForm::Timer_PaintTimer(TObject*) {
     FDirector->SetAlpha(FadeLevel(FAlphaStart, FElapsed, FTotal));
     if (FElapsed >= FTotal) {
         Timer_Paint->SetEnabled(false);
+        StopBeingFound();
         Sleep(100);
         Close();
         return;
@@ -115,19 +116,34 @@ void TPanelForm::Timer_PaintTimer(TObject*) {
 }
 
 void TPanelForm::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_DOCK_EVENT) {
-        const int mode = static_cast<int>(Message.WParam);
-        if (!FDirector->IsMode(mode)) {
-            Timer_BeforeFade->SetEnabled(false);
-            Timer_Paint->SetEnabled(false);
-            FElapsed = 0;
-            FDirector->SetMode(mode);
-            Timer_BeforeFade->SetInterval(1);
-            Timer_BeforeFade->SetEnabled(true);
-        }
+    if (Message.Msg != WM_DOCK_EVENT) {
+        TForm::WndProc(Message);
+        return;
+    }
+    // A panel that is closing cannot show the event: it refuses it, and the second run, which no
+    // longer finds it, shows its own panel instead.
+    const bool closing = Application->Terminated() || !FDirector;
+    if (closing) {
+        StopBeingFound();
+    } else {
+        TakeDockEvent(static_cast<int>(Message.WParam));
     }
     TForm::WndProc(Message);
+    Message.Result = closing ? 0 : DockEventTaken;
 }
+
+void TPanelForm::TakeDockEvent(int mode) {
+    if (FDirector->IsMode(mode)) return;
+    Timer_BeforeFade->SetEnabled(false);
+    Timer_Paint->SetEnabled(false);
+    FElapsed = 0;
+    FDirector->SetMode(mode);
+    Timer_BeforeFade->SetInterval(1);
+    Timer_BeforeFade->SetEnabled(true);
+}
+
+// A second run finds the panel by its caption; without it the run starts a panel of its own.
+void TPanelForm::StopBeingFound() { SetCaption(UnicodeString()); }
 
 void TPanelForm::HoldFade() {
     Timer_BeforeFade->SetEnabled(false);

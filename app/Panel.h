@@ -44,6 +44,9 @@ private:
     void LoadFormResource();
     void ReadSettings();
     int ClampedAlphaStart() const;
+    // A new event restarts the hold with its scene; the event already shown changes nothing.
+    void TakeDockEvent(int mode);
+    void StopBeingFound();
 
     Director* FDirector = nullptr;  // owned; deleted in FormDestroy
     int FAlphaStart = 255;

@@ -4,6 +4,7 @@
 #include "PanelFixture.h"
 #include "app/OsdMode.h"
 #include "toolkit/PerPixelLayeredWindow.h"
+#include "toolkit/WdgControls.h"
 
 namespace {
 
@@ -140,16 +141,54 @@ TEST_F(PanelFixture, HandOverRearmsTheHoldOnlyForANewEvent) {
     const int elapsed = PanelForm->Elapsed();
     ASSERT_GT(elapsed, 0);
 
-    SendMessageW(PanelForm->Handle(), WM_DOCK_EVENT, OsdMode::SwitchWifi, 0);
+    // Either way the event is on screen, and the panel says so.
+    EXPECT_EQ(SendMessageW(PanelForm->Handle(), WM_DOCK_EVENT, OsdMode::SwitchWifi, 0), DockEventTaken);
     EXPECT_EQ(PanelForm->Elapsed(), elapsed);
     EXPECT_TRUE(PanelForm->Timer_Paint->Enabled());
 
-    SendMessageW(PanelForm->Handle(), WM_DOCK_EVENT, OsdMode::SwitchLan, 0);
+    EXPECT_EQ(SendMessageW(PanelForm->Handle(), WM_DOCK_EVENT, OsdMode::SwitchLan, 0), DockEventTaken);
     EXPECT_EQ(d->Mode, OsdMode::SwitchLan);
     EXPECT_EQ(PanelForm->Elapsed(), 0);
     EXPECT_FALSE(PanelForm->Timer_Paint->Enabled());
     EXPECT_TRUE(PanelForm->Timer_BeforeFade->Enabled());
     EXPECT_EQ(PanelForm->Timer_BeforeFade->Interval(), 1u);
+}
+
+HWND FindPanel() { return FindWindowW(PanelWindowClass, PanelCaption); }
+
+// From its last fade step on, and after the close button, a panel can no longer show an event: it
+// must refuse it and stop being found, so that the second run shows a panel of its own.
+void ExpectHandOversRefused(Director* d) {
+    ASSERT_TRUE(Application->Terminated());
+    EXPECT_EQ(SendMessageW(PanelForm->Handle(), WM_DOCK_EVENT, OsdMode::Connected, 0), 0);
+    EXPECT_EQ(d->Mode, OsdMode::NoPower);
+    EXPECT_FALSE(PanelForm->Timer_BeforeFade->Enabled());
+    EXPECT_EQ(FindPanel(), nullptr);
+}
+
+TEST_F(PanelFixture, APanelClosedByItsFadeRefusesHandOvers) {
+    Director* d = Start(OsdMode::NoPower);
+    const HWND window = PanelForm->Handle();
+    ASSERT_EQ(FindPanel(), window);
+    FadeLevels(d);
+    ExpectHandOversRefused(d);
+}
+
+TEST_F(PanelFixture, APanelClosedByItsButtonRefusesHandOvers) {
+    Director* d = Start(OsdMode::NoPower);
+    PanelForm->Timer_BeforeFadeTimer(nullptr);
+    d->OnWidgetClick(d->CloseButton);
+    ExpectHandOversRefused(d);
+}
+
+TEST_F(PanelFixture, TheLastFadeStepHidesThePanelFromSecondRuns) {
+    Settings("Total=0\r\n");
+    Start(OsdMode::NoPower);
+    const HWND window = PanelForm->Handle();
+    PanelForm->Timer_BeforeFadeTimer(nullptr);
+    ASSERT_EQ(FindPanel(), window);
+    PanelForm->Timer_PaintTimer(nullptr);
+    EXPECT_EQ(FindPanel(), nullptr);
 }
 
 TEST(FadeLevel, ExtendedPrecisionAndClamping) {

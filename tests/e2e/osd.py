@@ -180,6 +180,12 @@ class Panel:
                               "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
         return hashlib.sha1(out).hexdigest()
 
+    def grab(self, facts):
+        """The 8-bit RGB bytes of the screen inside the panel's rectangle, as they are now."""
+        return subprocess.run(["/usr/bin/import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            facts.width, facts.height, facts.left, facts.top), "-depth", "8", "rgb:-"], env=self.env,
+            capture_output=True, check=True, timeout=60).stdout
+
     def screenshot(self, name):
         os.makedirs(SCREENSHOTS, exist_ok=True)
         path = os.path.join(SCREENSHOTS, name + ".png")
@@ -205,6 +211,22 @@ class Panel:
         # A panel left behind by a killed Wine loader would disturb the next test.
         wait_until(lambda: self.window() is None, 10, step=0.2) or self.probe("close")
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def closest_scene(shot, background, references):
+    """Which reference picture a grab shows, at whatever opacity the panel has: the name whose
+    picture, less the background, points most nearly the same way as the grab less the background.
+    None when the grab is (nearly) only background."""
+    seen = [a - b for a, b in zip(shot, background)]
+    if sum(v * v for v in seen) < len(seen):  # less than one level of difference a byte
+        return None
+
+    def likeness(reference):
+        ref = [a - b for a, b in zip(reference, background)]
+        dot = sum(a * b for a, b in zip(seen, ref))
+        return dot / ((sum(v * v for v in ref) or 1) ** 0.5)
+
+    return max(references, key=lambda name: likeness(references[name]))
 
 
 class PanelTest(unittest.TestCase):

@@ -4,6 +4,10 @@
 //   osd_probe minimize    minimises the panel
 //   osd_probe send MODE   sends the hand-over message with MODE
 //   osd_probe close       asks the panel to close
+//   osd_probe fake-panel closing|older SECONDS
+//                         stands in for a running panel for SECONDS: it refuses every hand-over, as a
+//                         closing panel does ("closing" also stops being found, "older" does not), and
+//                         prints "got MODE" for each one
 // Copied beside the program as QmHarbexHelpForm.exe it stands in for the help program: it writes
 // HelpStarted.txt into its working folder and ends.
 #include <cstdio>
@@ -28,6 +32,36 @@ int PrintWindow(HWND panel) {
     return 0;
 }
 
+bool FakeStopsBeingFound = false;
+
+LRESULT CALLBACK FakePanelProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_USER + 1) return DefWindowProcW(window, msg, wParam, lParam);
+    std::printf("got %d\n", static_cast<int>(wParam));
+    std::fflush(stdout);
+    if (FakeStopsBeingFound) SetWindowTextW(window, L"");
+    return 0;
+}
+
+int RunFakePanel(const wchar_t* kind, const wchar_t* seconds) {
+    FakeStopsBeingFound = std::wcscmp(kind, L"closing") == 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = FakePanelProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TPanelForm";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"TPanelForm", L"HarbexDockOSDForm", WS_POPUP, 0, 0, 10, 10,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return 1;
+    SetTimer(window, 1, static_cast<UINT>(std::wcstol(seconds, nullptr, 10) * 1000), nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER) break;
+        DispatchMessageW(&msg);
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 }  // namespace
 
 static bool RunAsHelpProgram(const wchar_t* self) {
@@ -46,6 +80,7 @@ int wmain(int argc, wchar_t** argv) {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     if (RunAsHelpProgram(self)) return 0;
     if (argc < 2) return 2;
+    if (std::wcscmp(argv[1], L"fake-panel") == 0 && argc > 3) return RunFakePanel(argv[2], argv[3]);
     HWND panel = FindPanel();
     if (std::wcscmp(argv[1], L"window") == 0) {
         if (!panel) {

@@ -1,9 +1,11 @@
 """The program's entry from outside: options, exit codes, the window, hold and fade, the hand-over."""
 
+import subprocess
 import time
 import unittest
 
-from osd import (WS_EX_APPWINDOW, WS_EX_LAYERED, WS_EX_TOOLWINDOW, WS_EX_TOPMOST, PanelTest, wait_until)
+from osd import (PROBE, WINE_RUN, WS_EX_APPWINDOW, WS_EX_LAYERED, WS_EX_TOOLWINDOW, WS_EX_TOPMOST, PanelTest,
+                 closest_scene, wait_until)
 
 # Short timings so that a whole panel life takes about a second.
 SHORT = {"Alpha_Start": 235, "BeforeFade": 300, "Total": 600, "Interval": 50}
@@ -92,6 +94,79 @@ class HandOverTest(PanelTest):
         after = panel.panel_shot("minimised-after", facts)
         area = (0, 40, 440, 280)
         self.assertEqual(panel.region_signature(before, *area), panel.region_signature(after, *area))
+
+
+    def test_hand_over_near_the_end_of_the_fade_is_never_lost(self):
+        """Second runs arrive at many moments across the last fade steps and the close: each event must
+        reach the screen, in the old panel or in a panel of its own, and the second run must end with 0."""
+        panel = self.make_panel(settings=LONG)
+        facts = None
+        references = {}
+        for option in ("-no_power", "-connected"):
+            process = panel.start(option)
+            facts = panel.wait_for_window()
+            self.assertIsNotNone(facts)
+            time.sleep(1.0)
+            references[option] = panel.grab(facts)
+            process.kill()
+            process.wait(timeout=30)
+            wait_until(lambda: panel.window() is None, 30, step=0.2)
+        background = panel.grab(facts)
+        self.assertIsNone(closest_scene(background, background, references))
+
+        # The last step comes about 1.3 s after the window appears; a second run needs a few tenths of
+        # a second to look for the panel, and its start varies by about as much.
+        panel.write_settings({"Alpha_Start": 235, "BeforeFade": 800, "Total": 500, "Interval": 100})
+        for step in range(17):
+            offset = 0.5 + 0.05 * step
+            with self.subTest(offset=offset):
+                first = panel.start("-no_power")
+                self.assertIsNotNone(panel.wait_for_window())
+                time.sleep(offset)
+                second = panel.start("-connected")
+
+                def outcome():
+                    if closest_scene(panel.grab(facts), background, references) == "-connected":
+                        return "shown"
+                    return "ended" if first.poll() is not None and second.poll() is not None else None
+
+                self.assertEqual(wait_until(outcome, 20, step=0.05), "shown",
+                                 "the handed-over event never reached the screen")
+                self.assertEqual(second.wait(timeout=60), 0)
+                self.assertEqual(first.wait(timeout=60), 0)
+
+
+    def fake_panel(self, panel, kind):
+        """A stand-in panel that refuses every hand-over; its output lists what it was sent."""
+        fake = subprocess.Popen([WINE_RUN, PROBE, "fake-panel", kind, "20"], env=panel.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: fake.poll() is None and fake.kill())
+        self.assertIsNotNone(panel.wait_for_window())
+        return fake
+
+    def test_a_panel_that_refuses_because_it_closes_is_replaced_by_the_second_run(self):
+        panel = self.make_panel(settings=SHORT)
+        fake = self.fake_panel(panel, "closing")
+        second = panel.start("-connected")
+        # The second run shows the event itself: its own (layered) panel appears and ends after its fade.
+        def real_panel():
+            facts = panel.window()
+            return facts is not None and bool(facts.ex_style & WS_EX_LAYERED)
+
+        self.assertTrue(wait_until(lambda: second.poll() is not None or real_panel(), 30))
+        self.assertIsNone(second.poll(), "the second run ended without a panel of its own")
+        self.assertEqual(second.wait(timeout=60), 0)
+        fake.kill()
+        self.assertEqual(fake.communicate(timeout=30)[0].split(), ["got", "4"])
+
+    def test_a_panel_that_refuses_and_stays_is_sent_the_event_once(self):
+        # An answer from an older panel: the event went there, and the second run ends.
+        panel = self.make_panel(settings=SHORT)
+        fake = self.fake_panel(panel, "older")
+        self.assertEqual(panel.run("-connected", timeout=30), 0)
+        self.assertIsNotNone(panel.window())
+        fake.kill()
+        self.assertEqual(fake.communicate(timeout=30)[0].split(), ["got", "4"])
 
 
 if __name__ == "__main__":
