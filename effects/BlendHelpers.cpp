@@ -123,6 +123,8 @@ void PremultiplyAlpha(TBitmap* bmp) {
 void CopyBitmapToCanvas(TCanvas* dst, const TRect& area, TBitmap* src, const TPoint& srcOrigin) {
     const TRect source(srcOrigin.x, srcOrigin.y, srcOrigin.x + area.Width(), srcOrigin.y + area.Height());
     dst->SetCopyMode(cmSrcCopy);
+    // An inverted area is empty too, while the platform's stretching copy would mirror it.
+    if (area.IsEmpty()) return;
     dst->CopyRect(area, src->Canvas(), source);
 }
 

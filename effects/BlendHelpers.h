@@ -36,7 +36,7 @@ void BlendBitmap24(TBitmap* dst, const TRect& area, TBitmap* src, const TPoint& 
 void PremultiplyAlpha(TBitmap* bmp);
 
 // SRCCOPY of the area-sized region of src at srcOrigin onto dst at area; dst's CopyMode stays
-// cmSrcCopy.
+// cmSrcCopy, also when an empty area copies nothing.
 void CopyBitmapToCanvas(TCanvas* dst, const TRect& area, TBitmap* src, const TPoint& srcOrigin);
 // Sizes dst to r and copies the canvas's region r into it; dst keeps its pixel format.
 void CopyCanvasToBitmap(TCanvas* src, TBitmap* dst, const TRect& r);

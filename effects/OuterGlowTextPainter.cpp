@@ -126,7 +126,10 @@ void TOuterGlowTextPainter::DrawReplaced(TCanvas* canvas, const Ch* text, const 
         TTextPainter::DrawReplaced(canvas, text, &textBox, format, false);
         return;
     }
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        SkipCopyToCanvas(canvas);
+        return;
+    }
 
     const std::unique_ptr<TBitmap> glow(CreateBlackBitmap(w, h));
     glow->Canvas()->Font()->Assign(canvas->Font());
@@ -155,7 +158,13 @@ void TOuterGlowTextPainter::DrawReplaced(TBitmap* bitmap, const Ch* text, const 
         TTextPainter::DrawAlphaText(bitmap, text, &textArea, format, premultiplied);
         return;
     }
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        // Nothing to draw; the glow pass, given the empty rect itself, still leaves the canvas as
+        // it would after a glow in Color.
+        const ScopedFontColor glowColour(bitmap->Canvas()->Font(), Color);
+        TRadiateTextPainter::DrawReplaced(bitmap, text, rect, format, premultiplied);
+        return;
+    }
 
     const std::unique_ptr<TBitmap> txt(CreateBlackBitmap(w, h));
     txt->Canvas()->Font()->Assign(bitmap->Canvas()->Font());

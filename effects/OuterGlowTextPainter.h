@@ -33,7 +33,9 @@ public:
     // Glow and text put in place of the target's pixels. The text image is always Premultiplied
     // and is never premultiplied a second time; with premultiplied false the canvas form
     // premultiplies its Straight glow before the text goes over it, while the bitmap form leaves
-    // the glow that it builds in the target Straight.
+    // the glow that it builds in the target Straight. The canvas form leaves the canvas in
+    // cmSrcCopy; the bitmap form leaves the brush in Color (in the font colour without a Radius);
+    // both also when rect is empty.
     template <TextChar Ch>
     void DrawReplaced(TCanvas* canvas, const Ch* text, const TRect* rect, int format, bool premultiplied);
     template <TextChar Ch>

@@ -1,7 +1,8 @@
 // Small pieces shared by the effects' .cpp files (not used outside effects/):
-//   kReciprocal255  - 1/255 in extended precision, the factor of every alpha scaling
-//   ClipSpan        - the part of a run of pixels that lies inside a bitmap's extent
-//   ScopedFontColor - sets a font's colour and puts the old one back at scope end
+//   kReciprocal255   - 1/255 in extended precision, the factor of every alpha scaling
+//   ClipSpan         - the part of a run of pixels that lies inside a bitmap's extent
+//   ScopedFontColor  - sets a font's colour and puts the old one back at scope end
+//   SkipCopyToCanvas - what a canvas path with nothing to draw leaves on the canvas
 #pragma once
 
 #include <algorithm>
@@ -35,3 +36,11 @@ private:
     TFont* FFont;
     TColor FSaved;
 };
+
+// Every canvas composite or replace ends with a copy back onto the canvas, which leaves it in
+// cmSrcCopy. A path with an empty rectangle skips its scratch bitmaps but must leave the canvas
+// the same, so that what the caller draws next does not depend on whether there was anything to
+// draw.
+inline void SkipCopyToCanvas(TCanvas* canvas) {
+    canvas->SetCopyMode(cmSrcCopy);
+}

@@ -121,10 +121,11 @@ IntMatrix TRadiateTextPainter::ComputeGlowMatrix(TBitmap* bitmap, const TRect* r
 
 void TRadiateTextPainter::ApplyGlowAlpha(TBitmap* bitmap, const TRect* rect, TColor colour,
                                          bool premultiplied) {
-    if (rect->IsEmpty()) return;
-    const MatrixOwner glow(ComputeGlowMatrix(bitmap, rect), rect->Height());
+    // The brush ends in the glow colour also when there is nothing to fill, as for any other rect.
     TCanvas* canvas = bitmap->Canvas();
     canvas->Brush()->SetColor(colour);
+    if (rect->IsEmpty()) return;
+    const MatrixOwner glow(ComputeGlowMatrix(bitmap, rect), rect->Height());
     canvas->FillRect(*rect);
     if (premultiplied) {
         WriteAlphaPremultiplied(bitmap, *rect, glow.get());
@@ -148,7 +149,10 @@ TBitmap* TRadiateTextPainter::BuildGlowMask(TCanvas* canvas, const Ch* text, con
 template <TextChar Ch>
 void TRadiateTextPainter::DrawComposited(TCanvas* canvas, const Ch* text, const TRect* rect, int format,
                                          bool premultiplied) {
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        SkipCopyToCanvas(canvas);
+        return;
+    }
     const std::unique_ptr<TBitmap> mask(BuildGlowMask(canvas, text, rect, format, premultiplied));
     if (premultiplied) {
         AlphaBlendBitmapOntoCanvas(canvas, *rect, mask.get(), TPoint(0, 0), 255);
@@ -176,7 +180,10 @@ void TRadiateTextPainter::DrawComposited(TBitmap* bitmap, const Ch* text, const 
 template <TextChar Ch>
 void TRadiateTextPainter::DrawReplaced(TCanvas* canvas, const Ch* text, const TRect* rect, int format,
                                        bool premultiplied) {
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        SkipCopyToCanvas(canvas);
+        return;
+    }
     const std::unique_ptr<TBitmap> mask(BuildGlowMask(canvas, text, rect, format, premultiplied));
     CopyBitmapToCanvas(canvas, *rect, mask.get(), TPoint(0, 0));
 }
@@ -184,10 +191,16 @@ void TRadiateTextPainter::DrawReplaced(TCanvas* canvas, const Ch* text, const TR
 template <TextChar Ch>
 void TRadiateTextPainter::DrawReplaced(TBitmap* bitmap, const Ch* text, const TRect* rect, int format,
                                        bool premultiplied) {
-    if (rect->IsEmpty()) return;
+    TCanvas* canvas = bitmap->Canvas();
+    if (rect->IsEmpty()) {
+        // Nothing to build, but the canvas is left as a built glow leaves it: text transparent and
+        // the brush, through the empty alpha pass, in the glow colour.
+        ::SetBkMode(canvas->Handle(), TRANSPARENT);
+        ApplyGlowAlpha(bitmap, rect, canvas->Font()->Color(), premultiplied);
+        return;
+    }
     // The glow is written as alpha, which only a 32-bit target has.
     if (bitmap->PixelFormat() != pf32bit) bitmap->SetPixelFormat(pf32bit);
-    TCanvas* canvas = bitmap->Canvas();
     canvas->Brush()->SetColor(clBlack);
     canvas->FillRect(*rect);
 

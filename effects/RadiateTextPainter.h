@@ -34,15 +34,18 @@ public:
     // The glow values of rect's pixels: h rows by w columns, freed by the caller with FreeMatrix.
     IntMatrix ComputeGlowMatrix(TBitmap* bitmap, const TRect* rect);
     // Turns a white-on-black text in rect into the glow image in colour: Premultiplied or Straight.
+    // The brush ends in colour, also when rect is empty.
     void ApplyGlowAlpha(TBitmap* bitmap, const TRect* rect, TColor colour, bool premultiplied);
 
-    // The glow image in the target's font colour, blended over the target at rect.
+    // The glow image in the target's font colour, blended over the target at rect. The canvas forms
+    // of this and DrawReplaced leave the canvas in cmSrcCopy, also when rect is empty.
     template <TextChar Ch>
     void DrawComposited(TCanvas* canvas, const Ch* text, const TRect* rect, int format, bool premultiplied);
     template <TextChar Ch>
     void DrawComposited(TBitmap* bitmap, const Ch* text, const TRect* rect, int format, bool premultiplied);
     // The glow image in the target's font colour in place of the target's pixels at rect. The
-    // bitmap form builds it in the target itself, converting a bitmap of another format to pf32bit.
+    // bitmap form builds it in the target itself, converting a bitmap of another format to pf32bit,
+    // and leaves the brush in the glow colour and text transparent, also when rect is empty.
     template <TextChar Ch>
     void DrawReplaced(TCanvas* canvas, const Ch* text, const TRect* rect, int format, bool premultiplied);
     template <TextChar Ch>

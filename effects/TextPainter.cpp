@@ -112,13 +112,13 @@ TBitmap* TTextPainter::CreateWorkBitmap(TCanvas* canvas, const TRect* rect) {
 template <TextChar Ch>
 void TTextPainter::DrawAlphaText(TBitmap* bitmap, const Ch* text, const TRect* rect, int format,
                                  bool /*premultiplied*/) {
+    // The brush takes the font colour also when there is nothing to fill, as for any other rect.
+    TCanvas* target = bitmap->Canvas();
+    target->Brush()->SetColor(target->Font()->Color());
     const int w = rect->Width(), h = rect->Height();
     if (w <= 0 || h <= 0) return;
     if (bitmap->PixelFormat() != pf32bit) bitmap->SetPixelFormat(pf32bit);
-    const std::unique_ptr<TBitmap> mask(CreateWorkBitmap(bitmap->Canvas(), rect));
-
-    TCanvas* target = bitmap->Canvas();
-    target->Brush()->SetColor(target->Font()->Color());
+    const std::unique_ptr<TBitmap> mask(CreateWorkBitmap(target, rect));
     target->FillRect(*rect);
 
     // The text in white on black: any one channel of the mask is the text's coverage.
@@ -150,7 +150,10 @@ void TTextPainter::DrawAlphaText(TBitmap* bitmap, const Ch* text, const TRect* r
 
 template <TextChar Ch>
 void TTextPainter::DrawComposited(TCanvas* canvas, const Ch* text, const TRect* rect, int format) {
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        SkipCopyToCanvas(canvas);
+        return;
+    }
     const std::unique_ptr<TBitmap> work(CreateWorkBitmap(canvas, rect));
     const TRect box(0, 0, rect->Width(), rect->Height());
     DrawAlphaText(work.get(), text, &box, format, true);
@@ -169,7 +172,10 @@ void TTextPainter::DrawComposited(TBitmap* bitmap, const Ch* text, const TRect* 
 template <TextChar Ch>
 void TTextPainter::DrawReplaced(TCanvas* canvas, const Ch* text, const TRect* rect, int format,
                                 bool premultiplied) {
-    if (rect->IsEmpty()) return;
+    if (rect->IsEmpty()) {
+        SkipCopyToCanvas(canvas);
+        return;
+    }
     const std::unique_ptr<TBitmap> work(CreateWorkBitmap(canvas, rect));
     const TRect box(0, 0, rect->Width(), rect->Height());
     DrawAlphaText(work.get(), text, &box, format, premultiplied);

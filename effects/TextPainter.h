@@ -49,10 +49,12 @@ public:
     // Builds the text inside rect of bitmap as a Premultiplied image of the font colour with the
     // coverage as alpha: every pixel of rect is replaced, all four bytes 0 where no glyph is. The
     // result is Premultiplied whatever premultiplied says. A bitmap of another format is converted
-    // to pf32bit first; the part of rect outside the bitmap is cut off.
+    // to pf32bit first; the part of rect outside the bitmap is cut off. The canvas's brush ends in
+    // the font colour, also when rect is empty.
     template <TextChar Ch>
     void DrawAlphaText(TBitmap* bitmap, const Ch* text, const TRect* rect, int format, bool premultiplied);
-    // The text image blended over the target at rect.
+    // The text image blended over the target at rect. This and DrawReplaced leave a canvas in
+    // cmSrcCopy, also when rect is empty.
     template <TextChar Ch>
     void DrawComposited(TCanvas* canvas, const Ch* text, const TRect* rect, int format);
     template <TextChar Ch>
