@@ -9,8 +9,7 @@ bool IsBitmapEmpty(TBitmap* bitmap) {
 // ---- KtButtonAppearance --------------------------------------------------------------------
 
 KtButtonAppearance::KtButtonAppearance(KtAppearanceChangeEvent onChange)
-    : Bitmaps(BitmapCount, nullptr) {
-    OnChange = std::move(onChange);
+    : Bitmaps(BitmapCount, nullptr), OnChange(std::move(onChange)) {
     for (auto& bitmap : Bitmaps) {
         bitmap = new TBitmap();
         bitmap->OnChange = Closure(this, &KtButtonAppearance::BitmapChanged);

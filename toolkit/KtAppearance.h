@@ -58,15 +58,17 @@ public:
     void SetBitmap(int index, TBitmap* value);
     void Changed(int index);
 
-    KtAppearanceChangeEvent OnChange;
-
 protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
     void BitmapChanged(TObject* Sender);
 
+    // ---- fields, in declared order ----
     std::vector<TBitmap*> Bitmaps;  // six, owned; entries are never replaced
+
+public:
+    KtAppearanceChangeEvent OnChange;  // the last field; public, like the platform's event closures
 };
 
 class KtRadioButtonAppearance : public KtCtrlAppearance {

@@ -32,16 +32,18 @@ public:
 
     void Changed();
 
-    TNotifyEvent OnChange;
-
 protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
+    // ---- fields, in declared order ----
     int Left = 0;
     int Right = 0;
     int Top = 0;
     int Bottom = 0;
+
+public:
+    TNotifyEvent OnChange;  // the last field; public, as owners assign it
 };
 
 // Draws through the effect that owns it: loads the effect's font into the target, applies the
@@ -105,19 +107,21 @@ public:
 
     void Changed();
 
-    TNotifyEvent OnChange;
-
 protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
     void Init();
 
+    // ---- fields, in declared order ----
     int OffsetX = 0;
     int OffsetY = 0;
     TFont* Font = nullptr;                                 // owned
     TOuterGlowTextPainter* GlowPainter = nullptr;          // owned, ended with Release()
     KtOuterGlowTextEffectPainter* EffectPainter = nullptr; // owned
+
+public:
+    TNotifyEvent OnChange;  // the last field; public, as owners assign it
 };
 
 }  // namespace kt

@@ -25,7 +25,18 @@ bool KtWidget::HitTest(int x, int y) {
 
 void KtWidget::SetParent(KtWidget* parent) {
     if (parent == Parent) return;
-    if (Parent) Parent->RemoveChild(this);
+    // A widget inside its own subtree would close a loop that Invalidate and painting never leave.
+    if (Contains(parent))
+        throw Exception(L"A widget cannot become a child of itself or of one of its children.");
+    if (Parent) {
+        ReleaseCaptureAbove();
+        Parent->RemoveChild(this);
+        Parent = nullptr;
+    }
+    // Whatever press or hover the widget had belongs to its old place. Left while unattached, so
+    // that the leave's own repaint requests reach no host: a move never repaints.
+    MouseLeave();
+    ReleaseCaptureChain();
     Parent = parent;
     if (Parent) Parent->AddChild(this);
 }
@@ -87,6 +98,12 @@ void KtWidget::AddChild(KtWidget* child) {
 void KtWidget::RemoveChild(KtWidget* child) {
     if (!Children) return;
     Children->remove(child);
+}
+
+bool KtWidget::Contains(const KtWidget* w) const {
+    for (; w; w = w->Parent)
+        if (w == this) return true;
+    return false;
 }
 
 // ---- painting -------------------------------------------------------------------------------
@@ -176,6 +193,17 @@ void KtWidget::ReleaseCaptureChain() {
     if (!Capture) return;
     if (Capture != this) Capture->ReleaseCaptureChain();
     Capture = nullptr;
+}
+
+void KtWidget::ReleaseCaptureAbove() {
+    // Each level names the next one down the path of the press; the first level that names
+    // something else holds a press that does not run through this widget, and neither do those
+    // above it.
+    const KtWidget* link = this;
+    for (KtWidget* level = Parent; level && level->Capture == link; level = level->Parent) {
+        level->Capture = nullptr;
+        link = level;
+    }
 }
 
 void KtWidget::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

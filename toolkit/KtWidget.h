@@ -55,7 +55,8 @@ struct KtExtent {
 class KtWidget {
 public:
     KtWidget();
-    // Deletes the whole subtree. It does not unlink the widget from its parent: delete roots only.
+    // Deletes the whole subtree. It does not unlink the widget from its parent: delete roots only,
+    // or a branch that SetParent(nullptr) has taken out of its tree.
     virtual ~KtWidget();
     KtWidget(const KtWidget&) = delete;
     KtWidget& operator=(const KtWidget&) = delete;
@@ -63,7 +64,10 @@ public:
     // ---- virtual operations, in slot order ----
     // True when (x, y), in the parent's content coordinates, lies inside the bounds.
     virtual bool HitTest(int x, int y);
-    // Moves the widget to become the last (top-most) child of parent; null detaches it.
+    // Moves the widget to become the last (top-most) child of parent; null detaches it. The widget
+    // leaves its old place without a capture or hover: the levels above that led a press to it let
+    // go, and its subtree is left. A parent inside the widget's own subtree raises Exception and
+    // changes nothing.
     virtual void SetParent(KtWidget* parent);
     // The four setters store the value only: no repaint, ContentExtent unchanged.
     virtual void SetLeft(int value);
@@ -100,6 +104,8 @@ public:
     void AddChild(KtWidget* child);
     // Removes every entry equal to child; the child is not deleted.
     void RemoveChild(KtWidget* child);
+    // True when w is this widget or lies in its subtree.
+    bool Contains(const KtWidget* w) const;
 
     // ---- painting ----
     // Paints the widget and its subtree at its own rectangle (Left, Top, Left + Width, Top + Height).
@@ -158,6 +164,8 @@ public:
 private:
     // Enabled, visible and not mouse-transparent: the test of the entries and of hit tests.
     bool TakesMouse() const;
+    // Clears Capture at every level above that leads the current press to this widget.
+    void ReleaseCaptureAbove();
 };
 
 }  // namespace kt

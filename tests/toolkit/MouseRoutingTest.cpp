@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "TreeFixtures.h"
 
@@ -61,18 +62,20 @@ struct Case {
     CallLog expected;
 };
 
+void Play(Scene& s, const Step& st) {
+    switch (st.kind) {
+        case Down: s.R->MouseDown(st.button, st.shift, st.x, st.y); break;
+        case Move: s.R->MouseMove(st.shift, st.x, st.y); break;
+        case Up: s.R->MouseUp(st.button, st.shift, st.x, st.y); break;
+        case Act: st.act(s); break;
+    }
+}
+
 void RunCase(const Case& c) {
     SCOPED_TRACE(c.name);
     Scene s;
     if (c.setup) c.setup(s);
-    for (const Step& st : c.steps) {
-        switch (st.kind) {
-            case Down: s.R->MouseDown(st.button, st.shift, st.x, st.y); break;
-            case Move: s.R->MouseMove(st.shift, st.x, st.y); break;
-            case Up: s.R->MouseUp(st.button, st.shift, st.x, st.y); break;
-            case Act: st.act(s); break;
-        }
-    }
+    for (const Step& st : c.steps) Play(s, st);
     EXPECT_EQ(s.log, c.expected);
 }
 
@@ -204,6 +207,125 @@ TEST(MouseRouting, MovesCaptureAndHover) {
           up(mbLeft, 95, 5)},
          {"R:down R 95,5", "R.OnMouseDown R 95,5", "R:leave", "R.OnMouseLeave", "R:up L 95,5",
           "R.OnMouseUp L 95,5"}},
+    };
+    for (const Case& c : cases) RunCase(c);
+}
+
+// Takes w out of the tree and deletes it, as an owner that drops part of a scene does. Every
+// Capture left above it must already be gone: the root's next event would otherwise follow a
+// freed widget.
+void DetachAndDelete(Scene& s, RecordingWidget* w) {
+    w->SetParent(nullptr);
+    EXPECT_EQ(s.R->Capture, nullptr);
+    delete w;
+}
+
+TEST(MouseRouting, DetachingAndDeletingAPressedWidgetLeavesTheRootUsable) {
+    struct Detach {
+        const char* name;
+        int pressX, pressY;  // where the press lands: A, or A1 inside A
+        RecordingWidget* Scene::*detached;
+        CallLog press;
+    };
+    const Detach detaches[] = {
+        {"the pressed child", 15, 15, &Scene::A, {"A:down L 5,5", "A.OnMouseDown L 5,5"}},
+        {"the pressed grandchild's parent", 27, 27, &Scene::A, {"A1:down L 2,2", "A1.OnMouseDown L 2,2"}},
+        {"the pressed grandchild itself", 27, 27, &Scene::A1, {"A1:down L 2,2", "A1.OnMouseDown L 2,2"}},
+    };
+    // The first event at the root after the deletion, each on its own: every one of them used to
+    // touch the freed widget through the root's Capture.
+    const std::vector<Step> nextEvents[] = {
+        {move(kNone, 95, 5)},
+        {move(kLeft, 95, 5)},
+        {down(mbLeft, 95, 5), up(mbLeft, 95, 5)},
+        {act([](Scene& s) {
+            s.R->Hovered = true;
+            s.R->MouseLeave();
+        })},
+    };
+    for (const Detach& d : detaches) {
+        for (std::size_t i = 0; i < std::size(nextEvents); ++i) {
+            SCOPED_TRACE(testing::Message() << d.name << ", next event #" << i);
+            Scene s;
+            s.R->MouseDown(mbLeft, kLeft, d.pressX, d.pressY);
+            ASSERT_EQ(s.log, d.press);
+            s.log.clear();
+            DetachAndDelete(s, s.*d.detached);
+            for (const Step& st : nextEvents[i]) Play(s, st);
+            // Only the root itself answers: nothing was left pointing into the deleted branch.
+            for (const std::string& entry : s.log) EXPECT_EQ(entry.rfind("R", 0), 0u) << entry;
+            EXPECT_FALSE(s.log.empty());
+            EXPECT_EQ(s.R->Capture, nullptr);
+        }
+    }
+}
+
+TEST(MouseRouting, MovingAWidgetOutOfItsPlace) {
+    const Case cases[] = {
+        {"the levels that led to a detached grandchild let go: the moves are no longer pinned to A",
+         {},
+         {down(mbLeft, 27, 27), act([](Scene& s) {
+              DetachAndDelete(s, s.A1);
+              EXPECT_EQ(s.A->Capture, nullptr);
+          }),
+          move(kLeft, 35, 35)},
+         Join({{"A1:down L 2,2", "A1.OnMouseDown L 2,2"},
+               kRootEnter,
+               {"B:enter", "B.OnMouseEnter", "B:move 5,5", "B.OnMouseMove 5,5"}})},
+        {"a press held elsewhere is kept: the release still clicks A",
+         {},
+         {down(mbLeft, 15, 15), act([](Scene& s) {
+              s.C->SetParent(nullptr);
+              delete s.C;
+              EXPECT_EQ(s.R->Capture, s.A);
+          }),
+          up(mbLeft, 95, 5)},
+         {"A:down L 5,5", "A.OnMouseDown L 5,5", "A:up L 85,-5", "A.OnMouseUp L 85,-5", "A.OnClick"}},
+        {"a press the root took itself is kept when a child leaves",
+         {},
+         {down(mbLeft, 95, 5), act([](Scene& s) {
+              s.A->SetParent(nullptr);
+              delete s.A;
+          }),
+          up(mbLeft, 95, 5)},
+         {"R:down L 95,5", "R.OnMouseDown L 95,5", "R:up L 95,5", "R.OnMouseUp L 95,5", "R.OnClick"}},
+        {"a pressed child moved under a sibling takes no release from its old parent",
+         {},
+         {down(mbLeft, 15, 15), act([](Scene& s) {
+              s.A->SetParent(s.C);
+              EXPECT_EQ(s.R->Capture, nullptr);  // A is no child of R any more
+              EXPECT_EQ(s.A->Capture, nullptr);
+          }),
+          up(mbLeft, 15, 15)},
+         {"A:down L 5,5", "A.OnMouseDown L 5,5", "R:up L 15,15", "R.OnMouseUp L 15,15"}},
+        {"a hovered grandchild is left when detached; its ancestors keep their hover",
+         {},
+         {move(kNone, 27, 27), act([](Scene& s) {
+              s.A1->SetParent(nullptr);
+              EXPECT_FALSE(s.A1->Hovered);
+              EXPECT_TRUE(s.A->Hovered);
+              EXPECT_TRUE(s.R->Hovered);
+              delete s.A1;
+          }),
+          move(kNone, 15, 15)},
+         Join({kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A1:enter", "A1.OnMouseEnter", "A1:move 2,2",
+                "A1.OnMouseMove 2,2", "A1:leave", "A1.OnMouseLeave", "A:move 5,5", "A.OnMouseMove 5,5"}})},
+        {"a hovered branch taken out and put back is left deepest first, then entered afresh",
+         {},
+         {move(kNone, 27, 27), act([](Scene& s) {
+              s.A->SetParent(nullptr);
+              s.A->SetParent(s.R);
+          }),
+          move(kNone, 27, 27)},
+         Join({kRootEnter,
+               {"A:enter", "A.OnMouseEnter", "A1:enter", "A1.OnMouseEnter", "A1:move 2,2",
+                "A1.OnMouseMove 2,2",
+                // out of the tree
+                "A1:leave", "A1.OnMouseLeave", "A:leave", "A.OnMouseLeave",
+                // back in, as its parent's top-most child
+                "A:enter", "A.OnMouseEnter", "A1:enter", "A1.OnMouseEnter", "A1:move 2,2",
+                "A1.OnMouseMove 2,2"}})},
     };
     for (const Case& c : cases) RunCase(c);
 }

@@ -95,6 +95,58 @@ TEST(WidgetTree, SetParentMovesAndKeepsTheListsConsistent) {
     delete p2;  // a detached subtree is a root of its own now
 }
 
+TEST(WidgetTree, SetParentIntoTheWidgetsOwnSubtreeIsRefusedAndChangesNothing) {
+    // root -> mid -> deep, with a press held along the whole chain and the chain hovered.
+    struct Tree {
+        KtWidget* root = new KtWidget;
+        KtWidget* mid = new KtWidget;
+        KtWidget* deep = new KtWidget;
+        Tree() {
+            mid->SetParent(root);
+            deep->SetParent(mid);
+            root->Capture = mid;
+            mid->Capture = deep;
+            deep->Capture = deep;
+            for (KtWidget* w : {root, mid, deep}) w->Hovered = true;
+        }
+        ~Tree() { delete root; }
+    };
+    struct Case {
+        const char* name;
+        KtWidget* Tree::*moved;
+        KtWidget* Tree::*newParent;
+    };
+    const Case cases[] = {
+        {"a root under itself", &Tree::root, &Tree::root},
+        {"a child under itself", &Tree::mid, &Tree::mid},
+        {"a widget under its child", &Tree::mid, &Tree::deep},
+        {"a root under its child", &Tree::root, &Tree::mid},
+        {"a root under its grandchild", &Tree::root, &Tree::deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        std::wstring message = L"(no error)";
+        try {
+            (t.*c.moved)->SetParent(t.*c.newParent);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, L"A widget cannot become a child of itself or of one of its children.");
+
+        EXPECT_EQ(t.root->Parent, nullptr);
+        EXPECT_EQ(t.mid->Parent, t.root);
+        EXPECT_EQ(t.deep->Parent, t.mid);
+        EXPECT_EQ(ChildrenOf(t.root), (std::vector<KtWidget*>{t.mid}));
+        EXPECT_EQ(ChildrenOf(t.mid), (std::vector<KtWidget*>{t.deep}));
+        EXPECT_EQ(ChildrenOf(t.deep), (std::vector<KtWidget*>{}));
+        EXPECT_EQ(t.root->Capture, t.mid);
+        EXPECT_EQ(t.mid->Capture, t.deep);
+        EXPECT_EQ(t.deep->Capture, t.deep);
+        for (KtWidget* w : {t.root, t.mid, t.deep}) EXPECT_TRUE(w->Hovered);
+    }
+}
+
 TEST(WidgetTree, InvalidateReachesTheRootsHostOncePerChange) {
     struct Case {
         const char* name;
