@@ -21,6 +21,9 @@ PACKAGED_TOOLS = ["cmake", "make", "x86_64-w64-mingw32-g++-posix", "wine64", "wi
 
 
 def write_stub(path, body):
+    # A link to the real tool must not be written through.
+    if os.path.lexists(path):
+        os.remove(path)
     with open(path, "w") as f:
         f.write("#!/bin/sh\n" + body)
     os.chmod(path, 0o755)
