@@ -11,7 +11,7 @@ OSD_BUILD=${OSD_BUILD:-$OSD_ROOT/build}
 # Where Debian's wine64 keeps its loader and server (a test points it elsewhere).
 OSD_WINE_DIR=${OSD_WINE_DIR:-/usr/lib/wine}
 OSD_PACKAGES="cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool imagemagick googletest
- python3 fonts-dejavu-core fonts-cabin fonts-ipafont-gothic"
+ python3 fonts-dejavu-core fonts-paratype fonts-ipafont-gothic"
 # What the scripts, the build and the tests run, each found on PATH once the packages are in.
 OSD_TOOLS="cmake ctest make x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres
  Xvfb xdotool python3 nproc realpath mktemp seq tr sed grep find"
@@ -116,10 +116,10 @@ osd_start_xvfb() {
 }
 
 # Faces that Windows has and Wine lacks, each mapped (face=family) to an installed family, so that
-# texts wrap as on Windows: Cabin's letters are about as wide as Segoe UI's (0.55 em on average
-# against 0.53; Open Sans and DejaVu Sans are 0.58 and 0.62, and push the driver address onto a
-# third line), and IPA P Gothic has the Japanese glyphs with widths like the Windows gothics.
-OSD_FONT_REPLACEMENTS=("Segoe UI=Cabin" "MS UI Gothic=IPAPGothic")
+# texts wrap as on Windows: PT Sans's letters are as wide as Segoe UI's (0.53 em on average; Open
+# Sans and DejaVu Sans are 0.58 and 0.62, and push the driver address onto a third line) and it has
+# the Polish letters; IPA P Gothic has the Japanese glyphs, with widths like the Windows gothics.
+OSD_FONT_REPLACEMENTS=("Segoe UI=PT Sans" "MS UI Gothic=IPAPGothic")
 
 # osd_start_wine PREFIX DISPLAY: one persistent Wine server for the prefix, with the prefix made
 # and Wine's background services started with their streams on /dev/null (else they would hold
