@@ -11,13 +11,13 @@ benches=("$@")
 
 osd_ensure_packages
 # Configured every time: a benchmark target added since the last run must be known to the build.
-cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >&2
+osd_configure >&2
 # Only the benchmarks and what they link: the rest of the tree need not build for a measurement.
-cmake --build "$OSD_BUILD" -j "$(nproc)" --target "${benches[@]}" >&2
+osd_build --target "${benches[@]}"
 osd_start_session
 for bench in "${benches[@]}"; do
     exe=$(find "$OSD_BUILD/bench" -name "$bench.exe" | head -n 1)
+    [ -n "$exe" ] || osd_die "no $bench.exe under $OSD_BUILD/bench"
     echo "== $bench (1920 x 1080)"
     "$OSD_BUILD/wine-run.sh" "$exe" </dev/null
     if [ "$bench" = panel_bench ]; then

@@ -5,17 +5,18 @@
 # Wine session of its own (e.g. scripts/dev.sh build-fx effects_tests -R Kernel).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+[ $# -ge 2 ] || osd_die "usage: scripts/dev.sh BUILD_DIR TARGET [ctest args...]"
+osd_ensure_packages
 OSD_BUILD=$(realpath -m "$1")
 target=$2
 shift 2
 # Configured every time, so that targets of newly added folders are known.
-cmake -S "$OSD_ROOT" -B "$OSD_BUILD" -DCMAKE_TOOLCHAIN_FILE="$OSD_ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+osd_configure >/dev/null
 log="$OSD_BUILD/dev-build.log"
 if ! cmake --build "$OSD_BUILD" -j 4 --target "$target" >"$log" 2>&1; then
     grep -vE '^\[ *[0-9]+%\]' "$log" | head -80
-    exit 1
+    osd_die "building $target (full log: $log)"
 fi
 grep -E 'warning' "$log" | head -20 || true
 osd_start_session
-ctest --test-dir "$OSD_BUILD" --output-on-failure -L "^$target\$" "$@"
+ctest --test-dir "$OSD_BUILD" --output-on-failure -L "^$target\$" "$@" || osd_die "tests labelled $target"

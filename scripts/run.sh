@@ -13,6 +13,7 @@ osd_configure_and_build
 exe="$OSD_BUILD/dist/QmHarbexOSD.exe"
 
 if [ -n "${DISPLAY:-}" ]; then
+    trap - ERR
     WINEPREFIX="$OSD_BUILD/wineprefix" "$OSD_BUILD/wine-run.sh" "$exe" "$option"
     exit $?
 fi
@@ -27,15 +28,19 @@ osd_start_wine "$WINEPREFIX" "$DISPLAY"
 
 "$OSD_BUILD/wine-run.sh" "$exe" "$option" &
 panel=$!
+shown=0
 for _ in $(seq 150); do
-    xdotool search --name '^HarbexDockOSDForm$' >/dev/null 2>&1 && break
+    xdotool search --name '^HarbexDockOSDForm$' >/dev/null 2>&1 && shown=1 && break
     sleep 0.2
 done
+[ "$shown" = 1 ] || osd_log "no panel window appeared within 30 s; the screenshot shows the bare screen"
 sleep 1.5
 mkdir -p "$OSD_BUILD/screenshots"
 shot="$OSD_BUILD/screenshots/run${option}.png"
-/usr/bin/import -window root "$shot"
+/usr/bin/import -window root "$shot" || osd_die "screenshot of $DISPLAY"
 echo "$shot"
+# The program's own exit code is the script's; it is reported, not trapped.
+trap - ERR
 set +e
 wait "$panel"
 code=$?

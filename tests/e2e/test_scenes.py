@@ -26,6 +26,29 @@ LINK = (60, 115)
 TITLE = (60, 20)
 BARE_BACKGROUND = (422, 100)  # right of every label, below the buttons
 ICON_AREA = (0, 175, 440, 140)
+LINK_LABEL = (30, 105, 375, 45)
+
+
+def blue_text_lines(png, x, y, w, h):
+    """The lines of blue text in a region of a PNG, as the ink width of each band of rows that has
+    blue pixels (bands split at two or more rows without any)."""
+    rgb = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                          "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
+    rows = []
+    for r in range(h):
+        pixels = [rgb[3 * (r * w + c):3 * (r * w + c) + 3] for c in range(w)]
+        blue = [c for c, (red, green, b) in enumerate(pixels) if b - max(red, green) > 60]
+        rows.append((min(blue), max(blue)) if len(blue) >= 3 else None)
+    lines, blank = [], 2
+    for row in rows:
+        if row is None:
+            blank += 1
+            continue
+        if blank >= 2:
+            lines.append(list(row))
+        lines[-1] = [min(lines[-1][0], row[0]), max(lines[-1][1], row[1])]
+        blank = 0
+    return [right - left + 1 for left, right in lines]
 
 
 class SceneTest(PanelTest):
@@ -46,8 +69,16 @@ class SceneTest(PanelTest):
                     self.assertEqual(facts.right, facts.screen_width)
                     self.assertEqual(facts.bottom, facts.screen_height - 46)
                     self.assertEqual(facts.screen_width, 3840 if four_k else 1920)
-                    panel.panel_shot("scene%s-%s" % (option, "4k" if four_k else "1920"), facts)
+                    shot = panel.panel_shot("scene%s-%s" % (option, "4k" if four_k else "1920"), facts)
                     panel.close()
+                    if option != "-download_notify":
+                        continue
+                    # The driver address stands on two lines of the link label, as with Windows' fonts:
+                    # a wider font wraps it onto a third, which the label cuts off, and leaves a short
+                    # second line.
+                    lines = blue_text_lines(shot, *(v * scale for v in LINK_LABEL))
+                    self.assertEqual(len(lines), 2, lines)
+                    self.assertGreater(lines[1], lines[0] // 2, lines)
 
     def test_radio_buttons_switch_icon_and_record_the_choice(self):
         panel, _, facts = self.start_panel("-switch_wifi")
