@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "vcl/GdiObjects.h"
+
 namespace {
 
 TApplication gApplication;
@@ -44,6 +46,23 @@ LPCWSTR SystemCursor(TCursor cursor) {
 }
 
 void ReportException(const std::exception& e) { Application->HandleException(e); }
+
+// BeginPaint and EndPaint as a pair: EndPaint also runs when the paint handler throws, or every
+// failed paint would keep a device context. The DC is counted as a borrowed window DC.
+class ScopedPaint {
+public:
+    explicit ScopedPaint(HWND window) : FWindow(window) { gdi::TrackCreated(BeginPaint(window, &FPaint)); }
+    ~ScopedPaint() {
+        gdi::TrackDeleted(FPaint.hdc);
+        EndPaint(FWindow, &FPaint);
+    }
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+
+private:
+    HWND FWindow;
+    PAINTSTRUCT FPaint{};
+};
 
 }  // namespace
 
@@ -228,10 +247,8 @@ void TCustomForm::MouseButton(TMessage& Message, TMouseButton button, bool down)
 void TCustomForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(Handle(), &ps);
+            ScopedPaint paint(Handle());
             if (OnPaint) OnPaint(this);
-            EndPaint(Handle(), &ps);
             return;
         }
         case WM_ERASEBKGND:
