@@ -51,6 +51,7 @@ int RunOsd(const wchar_t* tail) {
     try {
         StartMode = ParseEventOption(tail);
         if (StartMode == OsdMode::None) return 0;
+        InstallFaultHandler(L"Can not execute QmHarbexOSD.exe correctly.");
 
         if (HWND panel = FindWindowW(PanelWindowClass, PanelCaption)) {
             HandOver(panel, StartMode);

@@ -122,15 +122,17 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
 
     TMessage message{msg, wParam, lParam, 0};
-    // Exceptions must not unwind through the system's dispatch code: they are reported and the
-    // message loop goes on.
-    try {
-        control->WndProc(message);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    } catch (...) {
-        ReportException(Exception(L"Unknown exception in a window procedure."));
-    }
+    // C++ exceptions must not unwind through the system's dispatch code: they are reported and
+    // the message loop goes on. A hardware fault ends the process quietly at the barrier.
+    CallBehindFaultBarrier([control, &message] {
+        try {
+            control->WndProc(message);
+        } catch (const std::exception& e) {
+            ReportException(e);
+        } catch (...) {
+            ReportException(Exception(L"Unknown exception in a window procedure."));
+        }
+    });
     return message.Result;
 }
 
