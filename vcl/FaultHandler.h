@@ -10,14 +10,14 @@
 
 #include <type_traits>
 
-// Call it first thing on the GUI thread. report must live as long as the process (a string
-// literal does). A second call only changes the report.
+// Call it on the GUI thread before the program's own work begins. report must live as long as the
+// process (a string literal does). A second call only changes the report.
 void InstallFaultHandler(const wchar_t* report);
 
-// Windows and Wine call many window procedures (paint, activation, creation, messages sent from
-// other threads and processes) under an exception handler of their own that swallows everything,
-// so a fault there would never reach the process-wide handling, and the program would run on in
-// an unknown state. Window procedures therefore run their work behind this barrier: an exception
+// Wine, and 64-bit Windows in its older ways, call many window procedures (paint, activation,
+// creation, messages sent from other threads and processes) under an exception handler of their
+// own that swallows everything, so a fault there would never reach the process-wide handling, and
+// the program would run on in an unknown state. Window procedures therefore run their work behind this barrier: an exception
 // that nothing inside call(argument) handles ends the process quietly, as above. C++ exceptions
 // that call handles itself pass unnoticed. Without InstallFaultHandler the barrier does nothing.
 extern "C" void CallBehindFaultBarrier(void (*call)(void* argument), void* argument);
