@@ -66,6 +66,7 @@ int RunOsd(const wchar_t* tail) {
     try {
         StartMode = ParseEventOption(tail);
         if (StartMode == OsdMode::None) return 0;
+        InstallFaultHandler(L"Can not execute QmHarbexOSD.exe correctly.");
 
         if (HandedOver(StartMode)) return 0;
         RunPanel();

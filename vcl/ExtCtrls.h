@@ -25,12 +25,16 @@ public:
     bool Running() const { return FTimerId != 0; }
 
 private:
+    HWND Window();
     void UpdateTimer();
     void Tick();
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD);
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     bool FEnabled = true;
     unsigned FInterval = 1000;
     TNotifyEvent FOnTimer;
-    UINT_PTR FTimerId = 0;
+    // The ticks come as WM_TIMER to a hidden window of the timer's own, made when it first starts.
+    HWND FWindow = nullptr;
+    UINT_PTR FTimerId = 0;  // of the running Windows timer; 0 when stopped
+    UINT_PTR FStarts = 0;
 };

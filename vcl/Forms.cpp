@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "vcl/GdiObjects.h"
+
 namespace {
 
 TApplication gApplication;
@@ -44,6 +46,23 @@ LPCWSTR SystemCursor(TCursor cursor) {
 }
 
 void ReportException(const std::exception& e) { Application->HandleException(e); }
+
+// BeginPaint and EndPaint as a pair: EndPaint also runs when the paint handler throws, or every
+// failed paint would keep a device context. The DC is counted as a borrowed window DC.
+class ScopedPaint {
+public:
+    explicit ScopedPaint(HWND window) : FWindow(window) { gdi::TrackCreated(BeginPaint(window, &FPaint)); }
+    ~ScopedPaint() {
+        gdi::TrackDeleted(FPaint.hdc);
+        EndPaint(FWindow, &FPaint);
+    }
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+
+private:
+    HWND FWindow;
+    PAINTSTRUCT FPaint{};
+};
 
 }  // namespace
 
@@ -103,15 +122,17 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
 
     TMessage message{msg, wParam, lParam, 0};
-    // Exceptions must not unwind through the system's dispatch code: they are reported and the
-    // message loop goes on.
-    try {
-        control->WndProc(message);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    } catch (...) {
-        ReportException(Exception(L"Unknown exception in a window procedure."));
-    }
+    // C++ exceptions must not unwind through the system's dispatch code: they are reported and
+    // the message loop goes on. A hardware fault ends the process quietly at the barrier.
+    CallBehindFaultBarrier([control, &message] {
+        try {
+            control->WndProc(message);
+        } catch (const std::exception& e) {
+            ReportException(e);
+        } catch (...) {
+            ReportException(Exception(L"Unknown exception in a window procedure."));
+        }
+    });
     return message.Result;
 }
 
@@ -228,10 +249,8 @@ void TCustomForm::MouseButton(TMessage& Message, TMouseButton button, bool down)
 void TCustomForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(Handle(), &ps);
+            ScopedPaint paint(Handle());
             if (OnPaint) OnPaint(this);
-            EndPaint(Handle(), &ps);
             return;
         }
         case WM_ERASEBKGND:

@@ -6,11 +6,14 @@
 //   TScreen       - the primary screen's size
 //
 // Globals: Application and Screen exist from program start; Forms are owned by Application.
+// InstallFaultHandler (FaultHandler.h) comes with this header: it ends the process quietly on the
+// faults that the event handlers' reporting cannot deal with.
 #pragma once
 
 #include <new>
 
 #include "Classes.h"
+#include "FaultHandler.h"
 #include "Graphics.h"
 #include "Win.h"
 

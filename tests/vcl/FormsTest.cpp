@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vcl/Forms.h"
+#include "vcl/GdiObjects.h"
 #include "vcl/Win.h"
 
 namespace {
@@ -97,6 +98,38 @@ TEST(Forms, InvalidateLeadsToOnePaint) {
     form->Invalidate();
     Pump();
     EXPECT_EQ(TProbeForm::Events, std::vector<std::string>{"paint"});
+    delete form;
+}
+
+TEST(Forms, APaintHandlerThatThrowsStillEndsItsPaintAndTheNextPaintRuns) {
+    auto* form = new TProbeForm(nullptr);
+    form->Show();
+    Pump();
+    const long before = gdi::LiveGdiObjects();
+    int failures = 50;
+    int paints = 0;
+    long liveDuringPaint = 0;
+    form->OnPaint = [&](TObject*) {
+        ++paints;
+        liveDuringPaint = gdi::LiveGdiObjects();
+        if (failures > 0) {
+            --failures;
+            throw Exception(L"Out of system resources.");
+        }
+    };
+    for (int i = 0; i < 50; ++i) {
+        form->Invalidate();
+        Pump();
+    }
+    EXPECT_EQ(paints, 50);
+    // The paint's DC is counted while the handler runs, and given back after every failure.
+    EXPECT_EQ(liveDuringPaint, before + 1);
+    EXPECT_EQ(gdi::LiveGdiObjects(), before);
+
+    form->Invalidate();
+    Pump();
+    EXPECT_EQ(paints, 51);
+    EXPECT_EQ(gdi::LiveGdiObjects(), before);
     delete form;
 }
 

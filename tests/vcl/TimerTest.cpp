@@ -80,4 +80,19 @@ TEST(Timer, AnExceptionInTheHandlerIsReportedAndTheTimerKeepsRunning) {
     EXPECT_TRUE(timer.Running());
 }
 
+TEST(Timer, AHandlerMayDeleteItsOwnTimer) {
+    auto* timer = new TTimer(nullptr);
+    int ticks = 0;
+    timer->SetInterval(5);
+    // Nothing of the handler may be touched after the delete: the handler goes with the timer.
+    timer->SetOnTimer([&ticks, &timer](TObject* sender) {
+        ++ticks;
+        timer = nullptr;
+        delete static_cast<TTimer*>(sender);
+    });
+    PumpUntil([&] { return false; }, 300);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer, nullptr);
+}
+
 }  // namespace

@@ -4,10 +4,15 @@
 //                          (still terminated, and within 4 times the allowed sizes).
 //   FAKE_LANGLIB_ASIS:     QmGetLangNameAndPath gives the name in OSD_FAKE_LANGUAGE as it is
 //                          written, and no language file.
+//   FAKE_LANGLIB_FAULT:    QmGetLangNameAndPath makes the hardware fault named by FAKE_FAULT
+//                          ("null", "divide" or "overflow").
 // FakeCalls counts the calls into any export, so a test can prove that none was made.
 #include <cstring>
 
 #include "vcl/Win.h"
+#ifdef FAKE_LANGLIB_FAULT
+#include "tests/vcl/fault_child/Faults.h"
+#endif
 
 #define FAKE_EXPORT extern "C" __declspec(dllexport)
 
@@ -32,6 +37,14 @@ FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char* path) {
     name[0] = '\0';
     GetEnvironmentVariableA("OSD_FAKE_LANGUAGE", name, 65);
     path[0] = '\0';
+    return 0;
+}
+#endif
+
+#ifdef FAKE_LANGLIB_FAULT
+FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char*) {
+    ++Calls;
+    name[0] = static_cast<char>(faults::Make(FAKE_FAULT));
     return 0;
 }
 #endif
