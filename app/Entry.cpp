@@ -8,6 +8,9 @@
 
 namespace {
 
+// What the debugger output says when the program cannot go on.
+constexpr const wchar_t* FailureReport = L"Can not execute QmHarbexOSD.exe correctly.";
+
 struct EventOption {
     const wchar_t* Option;
     int Mode;
@@ -66,13 +69,13 @@ int RunOsd(const wchar_t* tail) {
     try {
         StartMode = ParseEventOption(tail);
         if (StartMode == OsdMode::None) return 0;
-        InstallFaultHandler(L"Can not execute QmHarbexOSD.exe correctly.");
+        InstallFaultHandler(FailureReport);
 
         if (HandedOver(StartMode)) return 0;
         RunPanel();
         return 0;
     } catch (...) {
-        OutputDebugStringW(L"Can not execute QmHarbexOSD.exe correctly.");
+        OutputDebugStringW(FailureReport);
         return 0;
     }
 }
