@@ -37,6 +37,13 @@ def session_env(four_k=False):
     return env
 
 
+def region_pixels(png, x, y, w, h, form="rgb"):
+    """The 8-bit pixels of a region of a PNG, row by row: three bytes each for "rgb", one for "gray"."""
+    colours = ["-colorspace", "gray"] if form == "gray" else []
+    return subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", *colours,
+                           "-depth", "8", form + ":-"], capture_output=True, check=True, timeout=60).stdout
+
+
 def wait_until(predicate, timeout, step=0.05):
     """Polls predicate until it gives a true value or the time is up; returns its last value."""
     end = time.monotonic() + timeout
@@ -176,9 +183,7 @@ class Panel:
 
     def region_signature(self, png, x, y, w, h):
         """A short digest of a region of a PNG, for telling two pictures apart."""
-        out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                              "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
-        return hashlib.sha1(out).hexdigest()
+        return hashlib.sha1(region_pixels(png, x, y, w, h)).hexdigest()
 
     def grab(self, facts):
         """The 8-bit RGB bytes of the screen inside the panel's rectangle, as they are now."""

@@ -3,11 +3,10 @@ translated, and the Japanese text shows its glyphs, not the empty boxes that a f
 draws."""
 
 import os
-import subprocess
 import time
 import unittest
 
-from osd import PanelTest
+from osd import PanelTest, region_pixels
 
 LONG = {"Alpha_Start": 235, "BeforeFade": 60000, "Total": 5000, "Interval": 100}
 LANGUAGES = ["Japanese", "Poland", "Dutch"]
@@ -19,9 +18,7 @@ MIN_DISTINCT_COLUMNS = 20
 
 def distinct_ink_columns(png, x, y, w, h):
     """How many different columns of light pixels (the white text) a region of a PNG has."""
-    gray = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                           "-colorspace", "gray", "-depth", "8", "gray:-"],
-                          capture_output=True, check=True, timeout=60).stdout
+    gray = region_pixels(png, x, y, w, h, "gray")
     columns = set()
     for c in range(w):
         column = tuple(gray[r * w + c] > 128 for r in range(h))

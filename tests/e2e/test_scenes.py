@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from osd import WINE_RUN, PanelTest, wait_until
+from osd import WINE_RUN, PanelTest, region_pixels, wait_until
 
 # The panel stays until the test ends it.
 LONG = {"Alpha_Start": 235, "BeforeFade": 60000, "Total": 5000, "Interval": 100}
@@ -32,8 +32,7 @@ LINK_LABEL = (30, 105, 375, 45)
 def blue_text_lines(png, x, y, w, h):
     """The lines of blue text in a region of a PNG, as the ink width of each band of rows that has
     blue pixels (bands split at two or more rows without any)."""
-    rgb = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                          "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
+    rgb = region_pixels(png, x, y, w, h)
     rows = []
     for r in range(h):
         pixels = [rgb[3 * (r * w + c):3 * (r * w + c) + 3] for c in range(w)]
