@@ -23,7 +23,7 @@
 #include "vcl/Forms.h"
 
 #ifndef OSD_DRIVER_PAGE_HOST
-#define OSD_DRIVER_PAGE_HOST L"https://www.asix.com.tw"
+#define OSD_DRIVER_PAGE_HOST L"https://drivers.example"
 #endif
 
 namespace {
