@@ -1,6 +1,7 @@
 #include "toolkit/KtWidget.h"
 
 #include <memory>
+#include <vector>
 
 #include "effects/BlendHelpers.h"
 #include "vcl/Forms.h"
@@ -28,15 +29,43 @@ void KtWidget::SetParent(KtWidget* parent) {
     // A widget inside its own subtree would close a loop that Invalidate and painting never leave.
     if (Contains(parent))
         throw Exception(L"A widget cannot become a child of itself or of one of its children.");
+    // A branch that is leaving its place runs hooks while it is detached. Moving it again from
+    // there would list it twice, and moving something into it could put its new parent inside it.
+    if (FLeavingPlace || (parent && parent->Root()->FLeavingPlace))
+        throw Exception(L"A widget cannot be moved into or out of its place while that place is being left.");
     if (Parent) {
         ReleaseCaptureAbove();
         Parent->RemoveChild(this);
         Parent = nullptr;
     }
-    // Whatever press or hover the widget had belongs to its old place. Left while unattached, so
-    // that the leave's own repaint requests reach no host: a move never repaints.
-    MouseLeave();
+    // Attached also when a leave hook throws: the branch must not end up owned by nobody.
+    try {
+        LeavePlace();
+    } catch (...) {
+        Attach(parent);
+        throw;
+    }
+    Attach(parent);
+}
+
+void KtWidget::LeavePlace() {
+    FLeavingPlace = true;
+    struct Done {
+        KtWidget* widget;
+        ~Done() { widget->FLeavingPlace = false; }
+    } done{this};
+    // The press that ran through the old place is over, and so is the control's pressed look.
+    KtWidget* holder = this;
+    while (holder->Capture && holder->Capture != holder) holder = holder->Capture;
+    const bool pressHeld = holder->Capture == holder;
     ReleaseCaptureChain();
+    if (pressHeld) holder->DoCancelPress();
+    // Left while detached, so that the leave's own repaint requests reach no host: a move never
+    // repaints.
+    MouseLeave();
+}
+
+void KtWidget::Attach(KtWidget* parent) {
     Parent = parent;
     if (Parent) Parent->AddChild(this);
 }
@@ -72,6 +101,7 @@ void KtWidget::DoMouseUp(TMouseButton, TShiftState, int, int) {}
 void KtWidget::DoMouseLeave() {}
 void KtWidget::DoMouseEnter() {}
 void KtWidget::CaptureNotify(KtWidget*) {}
+void KtWidget::DoCancelPress() {}
 
 // ---- tree and bounds ------------------------------------------------------------------------
 
@@ -85,9 +115,14 @@ void KtWidget::SetBounds(int left, int top, int width, int height) {
 }
 
 void KtWidget::Invalidate() {
+    KtWidget* root = Root();
+    if (root->Host) root->Host->Invalidate();
+}
+
+KtWidget* KtWidget::Root() {
     KtWidget* root = this;
     while (root->Parent) root = root->Parent;
-    if (root->Host) root->Host->Invalidate();
+    return root;
 }
 
 void KtWidget::AddChild(KtWidget* child) {
@@ -98,6 +133,11 @@ void KtWidget::AddChild(KtWidget* child) {
 void KtWidget::RemoveChild(KtWidget* child) {
     if (!Children) return;
     Children->remove(child);
+}
+
+std::vector<KtWidget*> KtWidget::ChildrenNow() const {
+    if (!Children) return {};
+    return std::vector<KtWidget*>(Children->begin(), Children->end());
 }
 
 bool KtWidget::Contains(const KtWidget* w) const {
@@ -233,16 +273,20 @@ void KtWidget::MouseMove(TShiftState Shift, int X, int Y) {
         SetCapture(nullptr);
         target = nullptr;
     }
-    if (Children) {
-        for (auto it = Children->rbegin(); it != Children->rend(); ++it) {
-            KtWidget* child = *it;
-            if (!target && child->TakesMouse() && child->HitTest(x, y))
-                target = child;
-            else if (child != target)
-                child->MouseLeave();
-        }
+    // Leave hooks may move widgets, so the walk goes over the children as they were when it began
+    // and passes over one that has left meanwhile.
+    const std::vector<KtWidget*> children = ChildrenNow();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        KtWidget* child = *it;
+        if (child->Parent != this) continue;
+        if (!target && child->TakesMouse() && child->HitTest(x, y))
+            target = child;
+        else if (child != target)
+            child->MouseLeave();
     }
     MouseEnter();
+    // A target that a hook has moved elsewhere no longer lies under these coordinates.
+    if (target && target->Parent != this) target = nullptr;
 
     if (target) {
         target->MouseMove(Shift, x, y);
@@ -283,8 +327,8 @@ void KtWidget::MouseEnter() {
 
 void KtWidget::MouseLeave() {
     if (!Hovered) return;
-    if (Children)
-        for (KtWidget* child : *Children) child->MouseLeave();
+    for (KtWidget* child : ChildrenNow())
+        if (child->Parent == this) child->MouseLeave();
     SetCapture(nullptr);
     Hovered = false;
     DoMouseLeave();

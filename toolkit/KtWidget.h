@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <list>
+#include <vector>
 
 #include "vcl/Graphics.h"
 #include "vcl/Types.h"
@@ -65,9 +66,11 @@ public:
     // True when (x, y), in the parent's content coordinates, lies inside the bounds.
     virtual bool HitTest(int x, int y);
     // Moves the widget to become the last (top-most) child of parent; null detaches it. The widget
-    // leaves its old place without a capture or hover: the levels above that led a press to it let
-    // go, and its subtree is left. A parent inside the widget's own subtree raises Exception and
-    // changes nothing.
+    // leaves its old place without a capture, a press or hover: the levels above that led a press
+    // to it let go, the control that held the press ends it, and its subtree is left, with the
+    // leave hooks running while it is detached. Raises Exception and changes nothing when parent
+    // lies inside the widget's own subtree, and, from a leave hook, when the move would take a
+    // leaving branch away again or move something into it.
     virtual void SetParent(KtWidget* parent);
     // The four setters store the value only: no repaint, ContentExtent unchanged.
     virtual void SetLeft(int value);
@@ -94,12 +97,16 @@ public:
     virtual void DoMouseEnter();
     // Called on a widget's Listener after each press: the child that took it, or null.
     virtual void CaptureNotify(KtWidget* child);
+    // The press that this widget held itself was taken from it: its branch moved elsewhere.
+    virtual void DoCancelPress();
 
     // ---- tree and bounds ----
     // Stores all four and raises ContentExtent to at least width x height. No repaint.
     void SetBounds(int left, int top, int width, int height);
     // Asks the root's Host for a repaint of the whole tree; nothing without a Host.
     void Invalidate();
+    // The top of the tree that the widget is in: the widget itself when it has no parent.
+    KtWidget* Root();
     // Creates Children on first use; does not set the child's Parent (SetParent does).
     void AddChild(KtWidget* child);
     // Removes every entry equal to child; the child is not deleted.
@@ -166,6 +173,14 @@ private:
     bool TakesMouse() const;
     // Clears Capture at every level above that leads the current press to this widget.
     void ReleaseCaptureAbove();
+    // The detached widget drops what belonged to its old place: the press of its capture chain
+    // and the hover of its subtree.
+    void LeavePlace();
+    void Attach(KtWidget* parent);
+    // A copy of Children, for walks that run hooks; empty without a child list.
+    std::vector<KtWidget*> ChildrenNow() const;
+
+    bool FLeavingPlace = false;  // LeavePlace is running its hooks
 };
 
 }  // namespace kt

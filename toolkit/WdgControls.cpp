@@ -72,12 +72,16 @@ void WdgCustomControl::MoveReaction(int state, bool pressed) {
 
 // A second button while the left one holds the control cancels the press.
 void WdgCustomControl::PressReaction(TMouseButton Button, bool& pressed) {
-    if (Button == mbLeft) {
-        if (pressed) return;
-        pressed = true;
-        Invalidate();
+    if (Button != mbLeft) {
+        CancelReaction(pressed);
         return;
     }
+    if (pressed) return;
+    pressed = true;
+    Invalidate();
+}
+
+void WdgCustomControl::CancelReaction(bool& pressed) {
     if (!pressed) return;
     pressed = false;
     Invalidate();
@@ -120,6 +124,8 @@ void WdgButton::DoMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int /*
 
 void WdgButton::DoMouseLeave() { LeaveReaction(State); }
 
+void WdgButton::DoCancelPress() { CancelReaction(Pressed); }
+
 TTextPainter* WdgButton::GetTextPainter(int state) { return TextEffect->GetTextPainter(0, state); }
 
 void WdgButton::AppearanceChanged(TObject* /*Sender*/, int index) {
@@ -160,6 +166,9 @@ void WdgRadioButton::DoMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, i
 }
 
 void WdgRadioButton::DoMouseLeave() { LeaveReaction(State); }
+
+// A press taken away never checks the radio button.
+void WdgRadioButton::DoCancelPress() { CancelReaction(Pressed); }
 
 TTextPainter* WdgRadioButton::GetTextPainter(int state) { return TextEffect->GetTextPainter(Checked, state); }
 

@@ -47,6 +47,7 @@ protected:
     // state must change.
     void MoveReaction(int state, bool pressed);
     void PressReaction(TMouseButton Button, bool& pressed);
+    void CancelReaction(bool& pressed);
     void LeaveReaction(int& state);
 };
 
@@ -60,6 +61,7 @@ public:
     void DoMouseDown(TMouseButton Button, TShiftState Shift, int x, int y) override;
     void DoMouseUp(TMouseButton Button, TShiftState Shift, int x, int y) override;
     void DoMouseLeave() override;
+    void DoCancelPress() override;
     TTextPainter* GetTextPainter(int state) override;
 
     // Takes the control's size from a newly loaded Raised image (index 0); other images don't count.
@@ -81,6 +83,7 @@ public:
     void DoMouseDown(TMouseButton Button, TShiftState Shift, int x, int y) override;
     void DoMouseUp(TMouseButton Button, TShiftState Shift, int x, int y) override;
     void DoMouseLeave() override;
+    void DoCancelPress() override;
     TTextPainter* GetTextPainter(int state) override;
 
     // Added virtual operations, in slot order.

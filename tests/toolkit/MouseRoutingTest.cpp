@@ -8,12 +8,18 @@
 // A hook shows as "A:down L 5,5", a closure as "A.OnMouseDown L 5,5".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "TreeFixtures.h"
+#include "toolkit/WdgControls.h"
 
 using namespace fixtures;
+using kt::KtWidget;
 
 namespace {
 
@@ -328,6 +334,181 @@ TEST(MouseRouting, MovingAWidgetOutOfItsPlace) {
                 "A1.OnMouseMove 2,2"}})},
     };
     for (const Case& c : cases) RunCase(c);
+}
+
+// The scene with a second child of A, A2 at (25, 0) of A's content (host (35, 10)), a button at
+// host (45, 2) and a radio button at host (60, 2), each 10 x 10; every widget is found by its name.
+struct HookScene : Scene {
+    RecordingWidget* A2;
+    kt::WdgButton* Button = new kt::WdgButton;
+    kt::WdgRadioButton* Radio = new kt::WdgRadioButton;
+    std::map<std::string, KtWidget*> Named;
+
+    HookScene() : A2(A->Add(new RecordingWidget("A2", &log), 25, 0, 5, 5)) {
+        Button->SetBounds(45, 2, 10, 10);
+        Button->SetParent(R);
+        Radio->SetBounds(60, 2, 10, 10);
+        Radio->SetParent(R);
+        Named = {{"R", R}, {"A", A}, {"A1", A1}, {"A2", A2}, {"B", B},
+                 {"C", C}, {"Button", Button}, {"Radio", Radio}};
+    }
+
+    // w's leave closure logs, then runs the hook's action.
+    void OnLeave(RecordingWidget* w, std::function<void()> action) {
+        w->OnMouseLeave = [this, w, action](KtWidget*) {
+            log.push_back(w->Name + ".OnMouseLeave");
+            action();
+        };
+    }
+    // A move made from a hook; a refusal is logged.
+    void TryMove(KtWidget* w, KtWidget* parent) {
+        try {
+            w->SetParent(parent);
+        } catch (const Exception&) {
+            log.push_back("refused");
+        }
+    }
+    void Hover(std::initializer_list<KtWidget*> widgets) {
+        for (KtWidget* w : widgets) w->Hovered = true;
+    }
+
+    std::string NameOf(const KtWidget* w) const {
+        for (const auto& [name, widget] : Named)
+            if (widget == w) return name;
+        return w ? "?" : "-";
+    }
+
+    // Each widget stands once in its parent's child list and in no other, none is its own
+    // ancestor, and each capture names the widget itself or one of its children.
+    void ExpectSound() const {
+        for (const auto& [name, w] : Named) {
+            SCOPED_TRACE(name);
+            int listed = 0;
+            for (const auto& [other, o] : Named)
+                if (o->Children) listed += static_cast<int>(std::count(o->Children->begin(), o->Children->end(), w));
+            EXPECT_EQ(listed, w->Parent ? 1 : 0);
+            std::size_t depth = 0;
+            for (const KtWidget* p = w->Parent; p && depth <= Named.size(); p = p->Parent) ++depth;
+            EXPECT_LT(depth, Named.size()) << "a loop of parents";
+            EXPECT_TRUE(!w->Capture || w->Capture == w || w->Capture->Parent == w);
+        }
+    }
+};
+
+TEST(MouseRouting, HooksThatMoveWidgetsDuringAMoveLeaveTheTreeSound) {
+    struct HookCase {
+        const char* name;
+        std::function<void(HookScene&)> arrange;
+        std::function<void(HookScene&)> move;
+        std::vector<std::pair<std::string, std::string>> parents;  // widget, expected parent
+        CallLog log;                                               // what the move ran
+        std::function<void(HookScene&)> check = {};
+    };
+    const CallLog leaveA = {"A:leave", "A.OnMouseLeave"};
+    const HookCase cases[] = {
+        {"moving the moving widget again is refused",
+         [](HookScene& s) {
+             s.Hover({s.A, s.A1});
+             s.OnLeave(s.A, [&s] { s.TryMove(s.A, s.C); });
+         },
+         [](HookScene& s) { s.A->SetParent(s.B); },
+         {{"A", "B"}, {"A1", "A"}},
+         {"A1:leave", "A1.OnMouseLeave", "A:leave", "A.OnMouseLeave", "refused"}},
+        {"putting the new parent under the moving widget is refused",
+         [](HookScene& s) {
+             s.Hover({s.A});
+             s.OnLeave(s.A, [&s] { s.TryMove(s.B, s.A1); });
+         },
+         [](HookScene& s) { s.A->SetParent(s.B); },
+         {{"A", "B"}, {"B", "R"}},
+         Join({leaveA, {"refused"}})},
+        {"moving anything into the leaving branch is refused; moving it elsewhere is not",
+         [](HookScene& s) {
+             s.Hover({s.A});
+             s.OnLeave(s.A, [&s] {
+                 s.TryMove(s.C, s.A1);
+                 s.TryMove(s.C, s.B);
+             });
+         },
+         [](HookScene& s) { s.A->SetParent(s.B); },
+         {{"A", "B"}, {"C", "B"}},
+         Join({leaveA, {"refused"}})},
+        {"a child that moves itself out while its parent's children are left",
+         [](HookScene& s) {
+             s.Hover({s.A, s.A1, s.A2});
+             s.OnLeave(s.A1, [&s] { s.A1->SetParent(s.C); });
+         },
+         [](HookScene& s) { s.A->SetParent(s.B); },
+         {{"A", "B"}, {"A1", "C"}, {"A2", "A"}},
+         Join({{"A1:leave", "A1.OnMouseLeave", "A2:leave", "A2.OnMouseLeave"}, leaveA})},
+        {"a hovered sibling moved out by a hook is left once",
+         [](HookScene& s) {
+             s.Hover({s.A, s.A1, s.A2});
+             s.OnLeave(s.A1, [&s] { s.A2->SetParent(s.C); });
+         },
+         [](HookScene& s) { s.A->SetParent(s.B); },
+         {{"A", "B"}, {"A1", "A"}, {"A2", "C"}},
+         Join({{"A1:leave", "A1.OnMouseLeave", "A2:leave", "A2.OnMouseLeave"}, leaveA})},
+        {"a child that moves itself out while the routing leaves its parent",
+         [](HookScene& s) {
+             s.R->MouseMove(kNone, 27, 27);
+             s.OnLeave(s.A1, [&s] { s.A1->SetParent(s.C); });
+         },
+         [](HookScene& s) { s.R->MouseMove(kNone, 75, 75); },
+         {{"A1", "C"}, {"A2", "A"}},
+         Join({{"A1:leave", "A1.OnMouseLeave"}, leaveA,
+               {"C:enter", "C.OnMouseEnter", "C:move 5,5", "C.OnMouseMove 5,5"}})},
+        {"a hook's own error leaves the moving widget in its new place",
+         [](HookScene& s) {
+             s.Hover({s.A});
+             s.OnLeave(s.A, [&s] { s.A->SetParent(s.C); });
+         },
+         [](HookScene& s) { EXPECT_THROW(s.A->SetParent(s.B), Exception); },
+         {{"A", "B"}, {"A1", "A"}},
+         leaveA},
+        {"a pressed button that is moved is no longer pressed",
+         [](HookScene& s) {
+             s.R->MouseMove(kNone, 50, 5);
+             s.R->MouseDown(mbLeft, kLeft, 50, 5);
+             ASSERT_TRUE(s.Button->Pressed);
+         },
+         [](HookScene& s) { s.Button->SetParent(s.C); },
+         {{"Button", "C"}},
+         {},
+         [](HookScene& s) {
+             EXPECT_FALSE(s.Button->Pressed);
+             EXPECT_EQ(s.R->Capture, nullptr);
+             // A plain hover in the new place shows Hovered, not Sunken.
+             s.Button->SetBounds(5, 5, 10, 10);
+             s.R->MouseMove(kNone, 80, 80);
+             EXPECT_TRUE(s.Button->Hovered);
+             auto frame = MakeBitmap32(200, 200);
+             s.Button->PaintSelf(frame.get(), TRect(0, 0, 10, 10));
+             EXPECT_EQ(s.Button->State, 2);
+         }},
+        {"a pressed radio button that is moved is not checked by the release",
+         [](HookScene& s) { s.R->MouseDown(mbLeft, kLeft, 65, 5); },
+         [](HookScene& s) { s.Radio->SetParent(s.C); },
+         {{"Radio", "C"}},
+         {},
+         [](HookScene& s) {
+             EXPECT_FALSE(s.Radio->Pressed);
+             s.Radio->SetBounds(5, 5, 10, 10);
+             s.R->MouseUp(mbLeft, kNone, 80, 80);
+             EXPECT_FALSE(s.Radio->IsChecked());
+         }},
+    };
+    for (const HookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookScene s;
+        c.arrange(s);
+        s.log.clear();
+        c.move(s);
+        EXPECT_EQ(s.log, c.log);
+        for (const auto& [widget, parent] : c.parents) EXPECT_EQ(s.NameOf(s.Named[widget]->Parent), parent) << widget;
+        s.ExpectSound();
+        if (c.check) c.check(s);
+    }
 }
 
 TEST(MouseRouting, CaptureChainOperations) {
