@@ -238,12 +238,21 @@ void TCustomForm::Close() {
     Hide();
 }
 
+// A press keeps the mouse until its last button is released, so that a release outside the form
+// still reaches it, in client coordinates that may lie outside. The capture is taken before the
+// handler runs: a handler that starts a drag of the window lets go of it first.
 void TCustomForm::MouseButton(TMessage& Message, TMouseButton button, bool down) {
     const int x = GET_X_LPARAM(Message.LParam);
     const int y = GET_Y_LPARAM(Message.LParam);
     const TShiftState shift = ShiftFromKeys(Message.WParam);
-    const TMouseEvent& handler = down ? OnMouseDown : OnMouseUp;
-    if (handler) handler(this, button, shift, x, y);
+    if (down) {
+        ::SetCapture(Handle());
+        if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+        return;
+    }
+    constexpr WPARAM anyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2;
+    if (!(Message.WParam & anyButton) && GetCapture() == Handle()) ReleaseCapture();
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
 void TCustomForm::WndProc(TMessage& Message) {

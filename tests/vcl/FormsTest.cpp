@@ -88,6 +88,36 @@ TEST(Forms, MouseMessagesReachTheEventsInClientCoordinatesWithTheShiftState) {
     delete form;
 }
 
+// A press keeps the mouse, so that its release reaches the form wherever the pointer is; the last
+// released button gives it back. A handler that lets go itself (a drag of the window) is obeyed.
+TEST(Forms, APressKeepsTheMouseUntilItsLastButtonIsReleased) {
+    auto* form = new TProbeForm(nullptr);
+    HWND window = form->Handle();
+    struct Step {
+        UINT message;
+        WPARAM keys;  // the buttons still held after the message
+        bool captured;
+    };
+    const Step steps[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, true},
+        {WM_MOUSEMOVE, MK_LBUTTON, true},
+        {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, true},
+        {WM_LBUTTONUP, MK_RBUTTON, true},
+        {WM_RBUTTONUP, 0, false},
+        {WM_MBUTTONDOWN, MK_MBUTTON, true},
+        {WM_MBUTTONUP, MK_SHIFT, false},
+    };
+    for (const Step& step : steps) {
+        SendMessageW(window, step.message, step.keys, MAKELPARAM(static_cast<WORD>(-40), 300));
+        EXPECT_EQ(GetCapture() == window, step.captured) << "after message 0x" << std::hex << step.message;
+    }
+
+    form->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { ReleaseCapture(); };
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(GetCapture(), nullptr);
+    delete form;
+}
+
 TEST(Forms, InvalidateLeadsToOnePaint) {
     TProbeForm::Events.clear();
     auto* form = new TProbeForm(nullptr);
