@@ -157,14 +157,25 @@ class Panel:
 
     def drag(self, x, y, dx, dy, button=1):
         """A drag with a button held from screen point (x, y) by (dx, dy), in small steps."""
+        self.press(x, y, button)
+        self.pull(x, y, dx, dy)
+        self.release(button)
+
+    def press(self, x, y, button=1):
+        """The pointer to screen point (x, y), and a button pressed there and held."""
         self.move(x, y)
         self.x("mousedown", str(button))
         time.sleep(0.3)
+
+    def pull(self, x, y, dx, dy):
+        """The pointer from screen point (x, y) by (dx, dy), in small steps, whatever is held."""
         steps = 10
         for i in range(1, steps + 1):
             self.x("mousemove", "--sync", str(x + dx * i // steps), str(y + dy * i // steps))
             time.sleep(0.05)
         time.sleep(0.3)
+
+    def release(self, button=1):
         self.x("mouseup", str(button))
         time.sleep(0.3)
 
@@ -185,10 +196,12 @@ class Panel:
         """A short digest of a region of a PNG, for telling two pictures apart."""
         return hashlib.sha1(region_pixels(png, x, y, w, h)).hexdigest()
 
-    def grab(self, facts):
-        """The 8-bit RGB bytes of the screen inside the panel's rectangle, as they are now."""
+    def grab(self, facts, area=None):
+        """The 8-bit RGB bytes of the screen inside the panel's rectangle, or inside an area (x, y, w, h)
+        of the panel, as they are now."""
+        x, y, w, h = area or (0, 0, facts.width, facts.height)
         return subprocess.run(["/usr/bin/import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
-            facts.width, facts.height, facts.left, facts.top), "-depth", "8", "rgb:-"], env=self.env,
+            w, h, facts.left + x, facts.top + y), "-depth", "8", "rgb:-"], env=self.env,
             capture_output=True, check=True, timeout=60).stdout
 
     def screenshot(self, name):

@@ -111,6 +111,60 @@ class SceneTest(PanelTest):
         self.assertEqual(process.wait(timeout=30), 0)
         self.assertLess(time.monotonic() - start, 15)
 
+    def test_a_press_pulled_out_of_the_panel_is_released_on_its_control(self):
+        """The panel keeps the mouse while a button is held, so the release outside still reaches
+        the pressed control: it is clicked, and its look follows the press."""
+        pulled_out = (-300, -200)  # from the control to a point left of and above the panel
+
+        panel, _, facts = self.start_panel("-switch_wifi")
+        panel.press(facts.left + LAN_RADIO[0], facts.top + LAN_RADIO[1])
+        panel.pull(facts.left + LAN_RADIO[0], facts.top + LAN_RADIO[1], *pulled_out)
+        panel.release()
+        self.assertEqual(wait_until(lambda: panel.status() == "1", 10), True, "the LAN choice was not recorded")
+        panel.close()
+
+        panel, process, facts = self.start_panel("-switch_lan")
+        panel.press(facts.left + CLOSE_BUTTON[0], facts.top + CLOSE_BUTTON[1])
+        panel.pull(facts.left + CLOSE_BUTTON[0], facts.top + CLOSE_BUTTON[1], *pulled_out)
+        self.assertIsNone(process.poll(), "the press alone ended the program")
+        panel.release()
+        self.assertEqual(process.wait(timeout=30), 0)
+        panel.close()
+
+        # The help button has an image for each look. The event does not fade on the pointer.
+        panel, process, facts = self.start_panel("-switch_lan")
+        panel.install_help_program()
+        button = (HELP_BUTTON[0] - 8, HELP_BUTTON[1] - 8, 16, 16)
+        help_x, help_y = facts.left + HELP_BUTTON[0], facts.top + HELP_BUTTON[1]
+
+        def settled_look():
+            """The button's look once two grabs half a second apart agree."""
+            last = panel.grab(facts, button)
+            for _ in range(10):
+                time.sleep(0.5)
+                now = panel.grab(facts, button)
+                if now == last:
+                    return now
+                last = now
+            return last
+
+        panel.move(facts.left + BARE_BACKGROUND[0], facts.top + BARE_BACKGROUND[1])
+        raised = settled_look()
+        panel.move(help_x, help_y)
+        hovered = settled_look()
+        panel.press(help_x, help_y)
+        sunken = settled_look()
+        self.assertEqual(len({raised, hovered, sunken}), 3, "the three looks cannot be told apart")
+
+        panel.pull(help_x, help_y, *pulled_out)
+        self.assertEqual(settled_look(), sunken, "pulled out with the button held, it should look pressed")
+        panel.release()
+        self.assertTrue(wait_until(lambda: os.path.exists(panel.path("HelpStarted.txt")), 20), "no click")
+        self.assertEqual(settled_look(), hovered, "released outside, it should look hovered")
+        panel.move(facts.left + BARE_BACKGROUND[0], facts.top + BARE_BACKGROUND[1])
+        self.assertEqual(settled_look(), raised, "the next move over the panel should take the hover away")
+        self.assertIsNone(process.poll())
+
     def test_help_button_starts_the_help_program_when_it_is_there(self):
         panel, process, facts = self.start_panel("-switch_lan")
         panel.click_panel(facts, *HELP_BUTTON)
