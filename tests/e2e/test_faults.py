@@ -21,16 +21,24 @@ FAULT_CHILD = os.environ.get("OSD_FAULT_CHILD", "")
 WINE64 = "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else shutil.which("wine64")
 # Wine 8 traces OutputDebugString on the seh channel, later versions on debugstr.
 DEBUG_OUTPUT_TRACE = "-all,warn+seh,warn+debugstr"
+# A run that ends as it should takes a few seconds; one that hangs is killed after this many.
+RUN_TIMEOUT = 30
 
 
 class Run:
-    """One finished run: exit code, the texts written to the debugger output, the whole stderr."""
+    """One finished run: exit code, the texts written to the debugger output, the whole stderr.
+    A run still going after RUN_TIMEOUT seconds is killed (by subprocess.run) and fails the test."""
 
-    def __init__(self, env, *command, timeout=60):
+    def __init__(self, test, env, *command):
         env = dict(env, WINEDEBUG=DEBUG_OUTPUT_TRACE, WINEDLLOVERRIDES="mscoree,mshtml=")
-        result = subprocess.run([WINE64, *command], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace",
-                                timeout=timeout)
+        try:
+            result = subprocess.run([WINE64, *command], env=env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                    errors="replace", timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired as hung:
+            stderr = hung.stderr.decode(errors="replace") if isinstance(hung.stderr, bytes) else hung.stderr
+            test.fail("still running after %d s, killed; its stderr ends with:\n%s"
+                      % (RUN_TIMEOUT, (stderr or "")[-2000:]))
         self.code = result.returncode
         self.stderr = result.stderr
         self.texts = re.findall(r':OutputDebugStringA "(.*)"', result.stderr)
@@ -50,7 +58,7 @@ class StartUpFaultTest(FaultTest):
                 panel = self.make_panel(settings={"BeforeFade": 60000})
                 library = os.path.join(FAKE_LANGLIBS, "langlib_fault_" + fault, "images", "ZiDizezIraz.dll")
                 shutil.copy(library, panel.path(os.path.join("images", "ZiDizezIraz.dll")))
-                run = Run(panel.env, panel.exe, "-switch_wifi")
+                run = Run(self, panel.env, panel.exe, "-switch_wifi")
                 self.assert_ended_quietly(run, ENTRY_TEXT)
                 self.assertIsNone(panel.window())
 
@@ -77,7 +85,7 @@ class HandlerFaultTest(FaultTest):
         panel = self.make_panel()
         for handler, fault in self.CASES:
             with self.subTest(handler=handler, fault=fault):
-                run = Run(panel.env, FAULT_CHILD, handler, fault)
+                run = Run(self, panel.env, FAULT_CHILD, handler, fault)
                 self.assert_ended_quietly(run, CHILD_TEXT)
 
 
