@@ -13,9 +13,11 @@ constexpr ULONG StackKeptForOverflow = 32 * 1024;
 constexpr DWORD ReportTimeoutMs = 3000;
 
 const wchar_t* Report = nullptr;  // null until installed
-// Both live as long as the process.
+// All live as long as the process.
 HANDLE ReportWanted = nullptr;
 HANDLE Reporter = nullptr;
+HANDLE Installer = nullptr;  // the thread that installed the handler
+HANDLE Started = nullptr;    // set by each standby thread once it runs its own code
 
 // After a fault nothing of the program can be trusted: no destructors, no exit handlers.
 [[noreturn]] void EndQuietly() {
@@ -28,6 +30,7 @@ HANDLE Reporter = nullptr;
 // of its own), and a thread started only after the fault could wait forever for the loader lock
 // if the faulting thread holds it.
 DWORD WINAPI ReportAndEnd(void*) {
+    SetEvent(Started);
     WaitForSingleObject(ReportWanted, INFINITE);
     OutputDebugStringW(Report);
     EndQuietly();
@@ -43,13 +46,43 @@ DWORD WINAPI ReportAndEnd(void*) {
     EndQuietly();
 }
 
+// A thread can end without any handler of ours being called: when a stack overflow leaves no room
+// to handle the exception on, Wine ends the thread there and then. Once the installing (GUI)
+// thread has gone the program cannot go on, so this asks for the report as a faulting thread
+// would. The normal end cannot set it off: ExitProcess ends every other thread before its caller.
+// It calls nothing but the kernel, so a lock that the dead thread still holds (the loader lock,
+// when it died in a DllMain) cannot stop it; should such a lock stop the report, the process
+// still ends after ReportTimeoutMs.
+DWORD WINAPI WatchInstaller(void*) {
+    SetEvent(Started);
+    WaitForSingleObject(Installer, INFINITE);
+    ReportAndEndFromAnyThread();
+}
+
 LONG WINAPI LastChanceFilter(EXCEPTION_POINTERS*) { ReportAndEndFromAnyThread(); }
+
+// Starts a thread and waits until it runs its own code. Before that, a new thread calls every
+// library's DllMain under the loader lock, which a thread that faults inside LoadLibrary holds
+// for good.
+HANDLE StartStandbyThread(LPTHREAD_START_ROUTINE routine) {
+    HANDLE thread =
+        CreateThread(nullptr, 64 * 1024, routine, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread) {
+        const HANDLE either[] = {Started, thread};
+        WaitForMultipleObjects(2, either, FALSE, ReportTimeoutMs);
+    }
+    return thread;
+}
 
 void StartReporter() {
     ReportWanted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!ReportWanted) return;
-    Reporter =
-        CreateThread(nullptr, 64 * 1024, &ReportAndEnd, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    Started = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!ReportWanted || !Started) return;
+    Reporter = StartStandbyThread(&ReportAndEnd);
+    if (Reporter && DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &Installer,
+                                    SYNCHRONIZE, FALSE, 0)) {
+        if (HANDLE watch = StartStandbyThread(&WatchInstaller)) CloseHandle(watch);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <type_traits>
 
 // Call it on the GUI thread before the program's own work begins. report must live as long as the
-// process (a string literal does). A second call only changes the report.
+// process (a string literal does). A second call only changes the report. The calling thread must
+// last until the process ends: should it end first, in whatever way (under Wine, a stack overflow
+// with no stack left to handle it on ends the thread with no exception), the process ends as
+// after a fault.
 void InstallFaultHandler(const wchar_t* report);
 
 // Wine, and 64-bit Windows in its older ways, call many window procedures (paint, activation,

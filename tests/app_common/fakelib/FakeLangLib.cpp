@@ -5,7 +5,9 @@
 //   FAKE_LANGLIB_ASIS:     QmGetLangNameAndPath gives the name in OSD_FAKE_LANGUAGE as it is
 //                          written, and no language file.
 //   FAKE_LANGLIB_FAULT:    QmGetLangNameAndPath makes the hardware fault named by FAKE_FAULT
-//                          ("null", "divide" or "overflow").
+//                          (Faults.h); with FAKE_FAULT_ON_ATTACH, DllMain makes it instead, inside
+//                          LoadLibrary and with the loader lock held, and there is no
+//                          QmGetLangNameAndPath.
 // FakeCalls counts the calls into any export, so a test can prove that none was made.
 #include <cstring>
 
@@ -41,11 +43,20 @@ FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char* path) {
 }
 #endif
 
-#ifdef FAKE_LANGLIB_FAULT
+#if defined(FAKE_LANGLIB_FAULT) && !defined(FAKE_FAULT_ON_ATTACH)
 FAKE_EXPORT int QmGetLangNameAndPath(const char*, char* name, char*) {
     ++Calls;
     name[0] = static_cast<char>(faults::Make(FAKE_FAULT));
     return 0;
+}
+#endif
+
+#if defined(FAKE_LANGLIB_FAULT) && defined(FAKE_FAULT_ON_ATTACH)
+static volatile int Sink = 0;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
+    if (reason == DLL_PROCESS_ATTACH) Sink = faults::Make(FAKE_FAULT);
+    return TRUE;
 }
 #endif
 

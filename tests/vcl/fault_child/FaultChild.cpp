@@ -3,8 +3,9 @@
 //   HANDLER  paint (the form's OnPaint), timer (a timer's OnTimer) or sent (the form's window
 //            procedure, for a message sent from another thread, as the hand-over of a second run
 //            is sent from another process)
-//   FAULT    null, divide or overflow (Faults.h), or terminate (an exception meets a noexcept
-//            boundary)
+//   FAULT    null, divide, overflow or recursion (Faults.h), terminate (an exception meets a
+//            noexcept boundary), or endthread (the GUI thread ends without any exception, as Wine
+//            ends a thread whose stack overflow it has no room to raise)
 // With the fault handled as it should be, the process ends at the fault with exit code 0 and
 // writes FaultChildReport to the debugger output. Exit code 3 means that the fault went unseen
 // and the message loop ran on; 2, bad arguments.
@@ -29,6 +30,7 @@ volatile int Sink = 0;
 
 void MakeFault() {
     if (Fault == "terminate") NoThrowAllowed();
+    if (Fault == "endthread") ExitThread(0);
     Sink = faults::Make(Fault.c_str());
 }
 

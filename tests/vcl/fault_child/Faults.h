@@ -18,24 +18,33 @@ inline int DivideByZero() {
     return one / zero;
 }
 
-// Each call keeps a page of its own, so the stack runs out long before the depth does.
-__attribute__((noinline)) inline int Descend(volatile char* above, int depth) {
-    volatile char page[4096];
-    page[0] = static_cast<char>(above[0] + 1);
-    return depth > 0 ? Descend(page, depth - 1) + page[0] : page[0];
+// Calls itself, each call keeping Frame bytes of its own, until the stack runs out. The sum is
+// taken after the inner call returns, so the compiler can make it neither a loop nor a tail call.
+template <int Frame>
+__attribute__((noinline)) int Descend(volatile char* above, int depth) {
+    volatile char frame[Frame];
+    frame[0] = static_cast<char>(above[0] + 1);
+    return depth > 0 ? Descend<Frame>(frame, depth - 1) + frame[0] : frame[0];
 }
 
-inline int StackOverflow() {
+template <int Frame>
+int OverflowStack() {
     volatile char top = 0;
-    volatile int depth = 1 << 30;
-    return Descend(&top, depth);
+    volatile int depth = 1 << 30;  // deeper than any stack
+    return Descend<Frame>(&top, depth);
 }
 
-// The fault named "null", "divide" or "overflow"; 0 for any other name.
+// The fault named by kind; 0 for a name not listed:
+//   null, divide  a read through a null pointer, an integer division by zero
+//   overflow      a stack overflow, a page a call
+//   recursion     a stack overflow in small frames, as in a function that calls itself by mistake:
+//                 the stack pointer itself walks into the guard page and leaves next to no stack
+//                 to handle the overflow on (a page-sized frame is probed a page ahead of it)
 inline int Make(const char* kind) {
     if (std::strcmp(kind, "null") == 0) return NullRead();
     if (std::strcmp(kind, "divide") == 0) return DivideByZero();
-    if (std::strcmp(kind, "overflow") == 0) return StackOverflow();
+    if (std::strcmp(kind, "overflow") == 0) return OverflowStack<4096>();
+    if (std::strcmp(kind, "recursion") == 0) return OverflowStack<16>();
     return 0;
 }
 
