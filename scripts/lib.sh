@@ -11,10 +11,10 @@ OSD_BUILD=${OSD_BUILD:-$OSD_ROOT/build}
 # Where Debian's wine64 keeps its loader and server (a test points it elsewhere).
 OSD_WINE_DIR=${OSD_WINE_DIR:-/usr/lib/wine}
 OSD_PACKAGES="cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool imagemagick googletest
- python3 fonts-dejavu-core fonts-paratype fonts-ipafont-gothic"
+ python3 git fonts-dejavu-core fonts-paratype fonts-ipafont-gothic"
 # What the scripts, the build and the tests run, each found on PATH once the packages are in.
 OSD_TOOLS="cmake ctest make x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres
- Xvfb xdotool python3 nproc realpath mktemp seq tr sed grep find"
+ Xvfb xdotool python3 git nproc realpath mktemp seq tr sed grep find"
 # ImageMagick by absolute path: another `convert` may come first on PATH.
 OSD_FILES="/usr/bin/import /usr/bin/convert /usr/src/googletest/CMakeLists.txt"
 
