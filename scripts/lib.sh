@@ -15,6 +15,8 @@ OSD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OSD_BUILD=${OSD_BUILD:-$OSD_ROOT/build}
 # Where Debian's wine64 keeps its loader and server (a test points it elsewhere).
 OSD_WINE_DIR=${OSD_WINE_DIR:-/usr/lib/wine}
+# One for the whole machine: apt-get update fails at once while another holds its lock.
+OSD_PACKAGES_LOCK=${OSD_PACKAGES_LOCK:-/tmp/osd-packages.lock}
 OSD_PACKAGES="cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool imagemagick googletest
  python3 git fonts-dejavu-core fonts-paratype fonts-ipafont-gothic"
 # What the scripts, the build and the tests run, each found on PATH once the packages are in.
@@ -155,14 +157,24 @@ osd_run() {
 }
 
 # ---- packages ----
-# Installs the Debian packages that are missing, then checks that every tool is there.
-osd_ensure_packages() {
-    local missing=""
+osd_missing_packages() {
+    local p missing=""
     for p in $OSD_PACKAGES; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
+    printf '%s' "$missing"
+}
+
+# Installs the Debian packages that are missing, then checks that every tool is there. Two scripts
+# that start at once on a fresh machine take turns, and the second installs what is still missing.
+osd_ensure_packages() {
+    local missing
+    missing=$(osd_missing_packages)
     if [ -n "$missing" ]; then
-        osd_install_packages "$missing"
+        osd_lock "$OSD_PACKAGES_LOCK" -x "apt-get"
+        missing=$(osd_missing_packages)
+        [ -z "$missing" ] || osd_install_packages "$missing"
+        osd_unlock "$OSD_PACKAGES_LOCK"
     fi
     osd_check_tools
 }
@@ -176,9 +188,10 @@ osd_install_packages() {
     fi
     # A fresh machine has no package lists yet.
     $sudo apt-get update -q >&2 || osd_die "apt-get update"
+    # Waits for the dpkg lock of an apt run that is not ours (an unattended upgrade, say).
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $packages >&2 </dev/null ||
-        osd_die "apt-get install$packages"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+        $packages >&2 </dev/null || osd_die "apt-get install$packages"
 }
 
 # Names every tool that is still missing in one line; sets OSD_WINESERVER.
