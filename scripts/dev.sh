@@ -10,6 +10,7 @@ osd_ensure_packages
 OSD_BUILD=$(realpath -m "$1")
 target=$2
 shift 2
+osd_lock_build
 # Configured every time, so that targets of newly added folders are known.
 osd_configure >/dev/null
 log="$OSD_BUILD/dev-build.log"
@@ -17,6 +18,7 @@ if ! cmake --build "$OSD_BUILD" -j 4 --target "$target" >"$log" 2>&1; then
     grep -vE '^\[ *[0-9]+%\]' "$log" | head -80
     osd_die "building $target (full log: $log)"
 fi
+osd_unlock_build
 grep -E 'warning' "$log" | head -20 || true
 osd_start_session
-ctest --test-dir "$OSD_BUILD" --output-on-failure -L "^$target\$" "$@" || osd_die "tests labelled $target"
+osd_run ctest --test-dir "$OSD_BUILD" --output-on-failure -L "^$target\$" "$@" || osd_die "tests labelled $target"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs CI (.ci/run) of a fresh clone of this repository's committed HEAD inside a minimal Debian 12
-# root, i.e. on a machine that has nothing installed, to show that the scripts install what they
-# need themselves. As root:
+# Runs CI (.ci/run) of a fresh clone of this repository's committed HEAD, on a branch or detached,
+# inside a minimal Debian 12 root, i.e. on a machine that has nothing installed, to show that the
+# scripts install what they need themselves. As root:
 #   scripts/fresh-root.sh [DIR]        (default /var/tmp/osd-fresh-root; the log is DIR/ci.log)
 # The root is made once with `debootstrap --variant=minbase bookworm` from the Debian mirror in this
 # machine's apt sources and kept as DIR/base; every run starts from a new copy of it (DIR/root),
@@ -18,6 +18,10 @@ die() {
     say "FAILED: $*"
     exit 1
 }
+# So that the mounts are undone on Ctrl-C or a kill too, even when the foreground command survives.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot and mounts)"
 command -v debootstrap >/dev/null || die "debootstrap is not installed"
@@ -68,10 +72,14 @@ unmount_all
 rm -rf "$root"
 cp -a "$base" "$root"
 
-branch=$(git -C "$repo" rev-parse --abbrev-ref HEAD)
+# The commit, not a branch name: a detached HEAD has none, and its commit may lie on no branch. A
+# clone brings the source's HEAD along, so the commit is there either way.
+commit=$(git -C "$repo" rev-parse HEAD)
+branch=$(git -C "$repo" symbolic-ref -q --short HEAD) || branch="detached HEAD"
 [ -z "$(git -C "$repo" status --porcelain --untracked-files=no)" ] || say "uncommitted changes are not part of the run"
-git clone -q --branch "$branch" "$repo" "$root/ci/src" || die "cloning $repo"
-say "running .ci/run of $branch at $(git -C "$root/ci/src" rev-parse --short HEAD) in $root"
+git clone -q --no-checkout "$repo" "$root/ci/src" || die "cloning $repo"
+git -C "$root/ci/src" checkout -q --detach "$commit" || die "checking out $commit in the clone of $repo"
+say "running .ci/run of $branch at ${commit:0:12} in $root"
 
 trap unmount_all EXIT
 mount -t proc proc "$root/proc"

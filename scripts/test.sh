@@ -6,4 +6,4 @@ source "$(dirname "$0")/lib.sh"
 osd_ensure_packages
 osd_configure_and_build
 osd_start_session
-ctest --test-dir "$OSD_BUILD" --output-on-failure -j "$(nproc)" "$@" || osd_die "tests (ctest's report above)"
+osd_run ctest --test-dir "$OSD_BUILD" --output-on-failure -j "$(nproc)" "$@" || osd_die "tests (ctest's report above)"

@@ -9,11 +9,13 @@ import subprocess
 import tempfile
 import unittest
 
+from osd import wait_until
+
 SCRIPTS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 
-# What a minimal Debian root has: coreutils, grep, sed, findutils, bash, dash.
-BASE_TOOLS = ["bash", "sh", "cat", "dirname", "id", "mkdir", "mktemp", "nproc", "realpath", "rm", "seq", "tr",
-              "sed", "grep", "find", "env", "tail", "head", "sleep"]
+# What a minimal Debian root has: coreutils, grep, sed, findutils, bash, dash, util-linux.
+BASE_TOOLS = ["bash", "sh", "cat", "dirname", "id", "mkdir", "mktemp", "nproc", "realpath", "rm", "rmdir", "seq", "tr",
+              "sed", "grep", "find", "env", "tail", "head", "sleep", "flock"]
 
 # Found nowhere on such a machine before the install.
 PACKAGED_TOOLS = ["cmake", "make", "x86_64-w64-mingw32-g++-posix", "wine64", "wineserver", "Xvfb", "xdotool",
@@ -47,19 +49,27 @@ class BareMachineTest(unittest.TestCase):
     def stub_apt_get(self, exit_code=0):
         write_stub(os.path.join(self.bin, "apt-get"), 'echo "apt-get $*" >> "%s"\nexit %d\n' % (self.calls, exit_code))
 
-    def run_script(self, *args):
+    def start_script(self, *args):
         env = {"PATH": self.bin, "HOME": self.root, "OSD_BUILD": self.build,
-               "OSD_WINE_DIR": os.path.join(self.root, "no-wine")}
-        result = subprocess.run(["bash", os.path.join(SCRIPTS, args[0]), *args[1:]], env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
-        calls = []
-        if os.path.exists(self.calls):
-            with open(self.calls) as f:
-                calls = [line.split() for line in f.read().splitlines()]
-        return result, calls
+               "OSD_WINE_DIR": os.path.join(self.root, "no-wine"),
+               "OSD_PACKAGES_LOCK": os.path.join(self.root, "packages.lock")}
+        return subprocess.Popen(["bash", os.path.join(SCRIPTS, args[0]), *args[1:]], env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-    def last_line(self, result):
-        lines = result.stderr.strip().splitlines()
+    def recorded_calls(self):
+        if not os.path.exists(self.calls):
+            return []
+        with open(self.calls) as f:
+            return [line.split() for line in f.read().splitlines()]
+
+    def run_script(self, *args):
+        process = self.start_script(*args)
+        stdout, stderr = process.communicate(timeout=60)
+        result = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
+        return result, self.recorded_calls()
+
+    def last_line(self, stderr):
+        lines = stderr.strip().splitlines()
         return lines[-1] if lines else ""
 
     def test_every_command_installs_first_then_names_what_is_still_missing(self):
@@ -78,7 +88,7 @@ class BareMachineTest(unittest.TestCase):
                 for package in ("make", "cmake", "wine64", "g++-mingw-w64-x86-64-posix", "xvfb", "python3"):
                     self.assertIn(package, apt[1])
                 # One line says which tools the install left missing, and nothing was built.
-                line = self.last_line(result)
+                line = self.last_line(result.stderr)
                 self.assertIn("missing after the install", line)
                 for tool in PACKAGED_TOOLS:
                     self.assertIn(" " + tool, line)
@@ -90,7 +100,24 @@ class BareMachineTest(unittest.TestCase):
         result, calls = self.run_script("test.sh")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(len([call for call in calls if call[0] == "apt-get"]), 1, "went on after a failed update")
-        self.assertRegex(self.last_line(result), r"^\[osd\] FAILED: apt-get update")
+        self.assertRegex(self.last_line(result.stderr), r"^\[osd\] FAILED: apt-get update")
+
+    def test_two_scripts_that_install_at_once_take_turns(self):
+        # Like the real apt-get, this one fails at once while another runs.
+        busy = os.path.join(self.root, "apt-busy")
+        write_stub(os.path.join(self.bin, "apt-get"),
+                   'mkdir "%s" 2>/dev/null || { echo "overlap $*" >> "%s"; exit 100; }\n'
+                   'echo "apt-get $*" >> "%s"\nsleep 1\nrmdir "%s"\n' % (busy, self.calls, self.calls, busy))
+        first = self.start_script("test.sh")
+        self.assertTrue(wait_until(lambda: self.recorded_calls() or first.poll() is not None, 30))
+        second = self.start_script("run.sh")
+        outputs = [process.communicate(timeout=60)[1] for process in (first, second)]
+        calls = self.recorded_calls()
+        self.assertNotIn("overlap", [call[0] for call in calls])
+        self.assertEqual([call[1] for call in calls], ["update", "install", "update", "install"])
+        self.assertIn("[osd] waiting: another script is using apt-get", outputs[1])
+        for output in outputs:
+            self.assertIn("missing after the install", self.last_line(output))
 
     def test_without_root_or_sudo_it_says_so(self):
         self.stub_apt_get()
@@ -99,7 +126,7 @@ class BareMachineTest(unittest.TestCase):
         result, calls = self.run_script("run.sh")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(calls, [])
-        self.assertIn("needs root or sudo", self.last_line(result))
+        self.assertIn("needs root or sudo", self.last_line(result.stderr))
 
 
 if __name__ == "__main__":
